@@ -1,0 +1,55 @@
+#include "cli/ListCommand.h"
+
+#include "app/CommandListRow.h"
+#include "cli/JsonWriter.h"
+#include "engine/Cp1251.h"
+#include "engine/TextLines.h"
+#include "engine/VlOracleScript.h"
+
+namespace quillmark::cli {
+
+namespace {
+
+// A script's bytes reach the terminal: keep control characters (escape
+// sequences among them) from acting on it.
+std::string ForTerminal(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string PlainListLine(std::size_t position, const TVlOracleCommand& command) {
+    return Cp1251ToUtf8(ForTerminal(CommandListRow(position, command)));
+}
+
+std::string JsonListLine(const TVlOracleCommand& command) {
+    TJsonObjectWriter json;
+    json.Add("kind", command.Kind);
+    json.Add("caption", Cp1251ToUtf8(command.Caption));
+    json.Add("text", Cp1251ToUtf8(command.Text));
+    json.Add("qualified_name", Cp1251ToUtf8(command.QualifiedName));
+    json.Add("owner", Cp1251ToUtf8(command.ObjectOwner()));
+    json.Add("name", Cp1251ToUtf8(command.ObjectName()));
+    json.Add("start_line", command.StartLine);
+    json.Add("source_text", Cp1251ToUtf8(command.SourceText));
+    return json.Finish();
+}
+
+void RunList(const std::string& path, bool json, std::ostream& out) {
+    TVlOracleScript script;
+    script.SetLines(SplitLines(ReadScriptFile(path)));
+    const TVlOracleCommands& commands = script.Commands();
+    for (std::size_t i = 0; i < commands.Count(); ++i) {
+        const TVlOracleCommand& command = commands.Items(i);
+        out << (json ? JsonListLine(command) : PlainListLine(i + 1, command)) << '\n';
+    }
+    out.flush();
+}
+
+}  // namespace quillmark::cli

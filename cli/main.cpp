@@ -1,0 +1,40 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/ListCommand.h"
+#include "engine/Cp1251.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quillmark::cli;
+    std::ios::sync_with_stdio(false);
+    TCliOptions options;
+    try {
+        options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const TUsageError& e) {
+        std::cerr << "quillmark-cli: " << e.what() << '\n';
+        return kExitUsage;
+    }
+    switch (options.Command) {
+        case TCliOptions::TCommand::Help:
+            std::cout << HelpText();
+            return 0;
+        case TCliOptions::TCommand::List:
+            try {
+                RunList(options.File, options.Json, std::cout);
+            } catch (const std::exception& e) {
+                std::cerr << "quillmark-cli: " << quillmark::Cp1251ToUtf8(e.what()) << '\n';
+                return kExitUsage;
+            }
+            return 0;
+    }
+    return 0;
+}

@@ -1,0 +1,341 @@
+#include "engine/ScriptParser.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/ScriptText.h"
+#include "engine/VlStrUtils.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr std::size_t kCaptionLength = 58;
+
+struct TSqlPlusWord {
+    std::string_view word;
+    int32_t kind;
+};
+
+// In the order the words are tried; the "@" rule sits at kind 5's place.
+constexpr std::array<TSqlPlusWord, 31> kSqlPlusWords = {{
+    {"SET", ckSet},           {"EXECUTE", ckExecute},     {"EXEC", ckExecute},
+    {"SHOW", ckShow},         {"SHO", ckShow},            {"DESC", ckDescribe},
+    {"DESCRIBE", ckDescribe}, {"CONN", ckConnect},        {"CONNECT", ckConnect},
+    {"DISC", ckDisconnect},   {"DISCONNECT", ckDisconnect}, {"PASSW", ckPassword},
+    {"PASSWORD", ckPassword}, {"SPO", ckSpool},           {"SPOOL", ckSpool},
+    {"DEF", ckDefine},        {"DEFINE", ckDefine},       {"UNDEF", ckUndefine},
+    {"UNDEFINE", ckUndefine}, {"PRO", ckPrompt},          {"PROMPT", ckPrompt},
+    {"EXTR", ckExtract},      {"EXTRACT", ckExtract},     {"LOB", ckLob},
+    {"VAR", ckVariable},      {"VARIABLE", ckVariable},   {"PRI", ckPrint},
+    {"PRINT", ckPrint},       {"REM", ckRemark},          {"REMARK", ckRemark},
+    {"", ckNone},
+}};
+
+constexpr std::array<std::string_view, 5> kSqlSetWords = {"CONSTRAINTS", "CONSTRAINT", "ROLE",
+                                                          "TRANSACTION", ""};
+
+constexpr std::array<std::string_view, 6> kStoredUnitWords = {"FUNCTION",  "LIBRARY", "PACKAGE",
+                                                              "PROCEDURE", "TRIGGER", "TYPE"};
+
+const std::vector<std::string_view>& TerminatorsOf(int32_t kind) {
+    static const std::vector<std::string_view> none;
+    static const std::vector<std::string_view> function = {"(", " RETURN"};
+    static const std::vector<std::string_view> library = {" IS", " AS"};
+    static const std::vector<std::string_view> package = {" IS", " AS", " AUTHID"};
+    static const std::vector<std::string_view> procedure = {"(", " IS", " AS", " AUTHID"};
+    static const std::vector<std::string_view> trigger = {" BEFORE", " AFTER", " INSTEAD"};
+    static const std::vector<std::string_view> alterCode = {" COMPILE"};
+    static const std::vector<std::string_view> alterTable = {" ADD", " MODIFY", " DROP"};
+    static const std::vector<std::string_view> space = {" "};
+    static const std::vector<std::string_view> view = {"(", " OF", " AS"};
+    static const std::vector<std::string_view> table = {"(", " ON"};
+    static const std::vector<std::string_view> mview = {" ", ";"};
+    static const std::vector<std::string_view> dropObject = {";", "/", "eostr"};
+    static const std::vector<std::string_view> dropTable = {";", "/", " CASCADE"};
+    switch (kind) {
+        case ckCreateFunction: return function;
+        case ckCreateLibrary: return library;
+        case ckCreatePackage:
+        case ckCreateType: return package;
+        case ckCreateProcedure: return procedure;
+        case ckCreateTrigger: return trigger;
+        case ckAlterCode: return alterCode;
+        case ckAlterTable: return alterTable;
+        case ckAlterMViewLog:
+        case ckAlterMView:
+        case ckCreateSequence: return space;
+        case ckCreateView: return view;
+        case ckCreateTable: return table;
+        case ckCreateMViewLog:
+        case ckCreateMView: return mview;
+        case ckDropObject: return dropObject;
+        case ckDropTable: return dropTable;
+        default: return none;
+    }
+}
+
+// A DROP statement not closed by ";" (a "/" line or the end of the text)
+// names its object up to the end of the text unless a terminator cuts it
+// earlier; the plain rule would lose the name's last character or all of it.
+std::string UnterminatedDropName(std::string_view normalized, int32_t kind, std::size_t start) {
+    if (start > normalized.size()) {
+        return {};
+    }
+    std::size_t end = normalized.size();
+    for (std::string_view terminator : TerminatorsOf(kind)) {
+        if (terminator == "eostr") {
+            continue;
+        }
+        end = std::min(end, normalized.find(terminator, start - 1));
+    }
+    return std::string(Trim(normalized.substr(start - 1, end - (start - 1))));
+}
+
+// Masks the password of a CONNECT command: the run after the first "/"
+// behind the command word, up to "@", a blank or ";" (a double-quoted
+// password up to its closing quote).
+std::string MaskConnectPassword(const std::string& normalized) {
+    const std::size_t wordEnd = normalized.find(' ');
+    if (wordEnd == std::string::npos) {
+        return normalized;
+    }
+    const std::size_t slash = normalized.find('/', wordEnd);
+    if (slash == std::string::npos) {
+        return normalized;
+    }
+    const std::size_t begin = slash + 1;
+    std::size_t end;
+    if (begin < normalized.size() && normalized[begin] == '"') {
+        const std::size_t close = normalized.find('"', begin + 1);
+        end = close == std::string::npos ? normalized.size() : close + 1;
+    } else {
+        end = normalized.find_first_of("@ ;", begin);
+        if (end == std::string::npos) {
+            end = normalized.size();
+        }
+    }
+    if (end == begin) {
+        return normalized;
+    }
+    return normalized.substr(0, begin) + "*****" + normalized.substr(end);
+}
+
+}  // namespace
+
+std::string MakeCaption(int32_t kind, const std::string& normalized) {
+    std::string caption;
+    if (kind == ckConnect) {
+        caption = MaskConnectPassword(normalized).substr(0, kCaptionLength);
+    } else {
+        caption = normalized.substr(0, kCaptionLength);
+    }
+    if (caption.size() == kCaptionLength) {
+        caption += "...";
+    }
+    return caption;
+}
+
+void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands) {
+    commands.Clear();
+    Reset();
+    inComment_ = false;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::string& raw = lines[index];
+        const std::string upper = UpperCaseAscii(SqueezeSpaces(StripComments(raw, inComment_)));
+        if (upper == "/") {
+            Finish(commands);
+            continue;
+        }
+        AddLine(raw, upper);
+        if (normalized_.empty()) {
+            continue;
+        }
+        if (startLine_ == -1) {
+            startLine_ = static_cast<int32_t>(index);
+        }
+        if (firstWord_.empty()) {
+            firstWord_ = RemoveTrailingTerminator(ExtractWord(normalized_, 1, " "), ';');
+        }
+        if (secondWord_.empty()) {
+            secondWord_ = RemoveTrailingTerminator(ExtractWord(normalized_, 2, " "), ';');
+        }
+        if (!block_) {
+            if (TrySqlPlus()) {
+                Finish(commands);
+            } else if (TryPlSql()) {
+                block_ = true;
+            } else if (normalized_.back() == ';') {
+                Finish(commands);
+            }
+        }
+        if (index + 1 == lines.size()) {
+            Finish(commands);
+        }
+    }
+}
+
+void TScriptParser::AddLine(const std::string& rawLine, const std::string& upperLine) {
+    if (normalized_.empty()) {
+        normalized_ = TrimLeft(upperLine);
+    } else {
+        normalized_ += ' ';
+        normalized_ += upperLine;
+    }
+    source_ += rawLine;
+    source_ += "\r\n";
+}
+
+bool TScriptParser::TrySqlPlus() {
+    if (firstWord_.empty()) {
+        return false;
+    }
+    if (firstWord_ == "SET") {
+        for (std::string_view word : kSqlSetWords) {
+            if (SameTextAscii(secondWord_, word)) {
+                return false;
+            }
+        }
+        kind_ = ckSet;
+        return true;
+    }
+    if (firstWord_.front() == '@') {
+        kind_ = ckRunScript;
+        return true;
+    }
+    for (const TSqlPlusWord& entry : kSqlPlusWords) {
+        if (!entry.word.empty() && entry.word == firstWord_) {
+            kind_ = entry.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TScriptParser::TryPlSql() {
+    if (firstWord_ == "DECLARE" || firstWord_ == "BEGIN") {
+        kind_ = ckAnonymousBlock;
+    } else if (firstWord_ == "CREATE") {
+        nameWord_ = JoinWords(normalized_, {2, 3}) == "OR REPLACE" ? 5 : 3;
+        const std::string typeWord = ExtractWord(normalized_, nameWord_ - 1, " ");
+        for (std::size_t i = 0; i < kStoredUnitWords.size(); ++i) {
+            if (typeWord == kStoredUnitWords[i]) {
+                kind_ = ckCreateFunction + static_cast<int32_t>(i);
+                break;
+            }
+        }
+    }
+    return kind_ > 0;
+}
+
+void TScriptParser::ClassifySql() {
+    kind_ = ckSql;
+    nameWord_ = 3;
+    if (firstWord_ == "SELECT") {
+        kind_ = ckSelect;
+    } else if (firstWord_ == "INSERT") {
+        kind_ = ckInsert;
+    } else if (firstWord_ == "UPDATE") {
+        kind_ = ckUpdate;
+    } else if (firstWord_ == "DELETE") {
+        kind_ = ckDelete;
+    } else if (firstWord_ == "ALTER") {
+        static constexpr std::array<std::string_view, 7> codeWords = {
+            "FUNCTION", "LIBRARY", "PACKAGE", "PROCEDURE", "TRIGGER", "TYPE", "VIEW"};
+        bool isCode = false;
+        for (std::string_view word : codeWords) {
+            isCode = isCode || secondWord_ == word;
+        }
+        if (isCode) {
+            kind_ = ckAlterCode;
+        } else if (secondWord_ == "TABLE") {
+            kind_ = ckAlterTable;
+        } else if (JoinWords(normalized_, {2, 3}) == "MATERIALIZED VIEW") {
+            if (JoinWords(normalized_, {4, 5}) == "LOG ON") {
+                kind_ = ckAlterMViewLog;
+                nameWord_ = 6;
+            } else {
+                kind_ = ckAlterMView;
+                nameWord_ = 4;
+            }
+        }
+    } else if (firstWord_ == "CREATE") {
+        if (JoinWords(normalized_, {2, 3}) == "OR REPLACE") {
+            nameWord_ = 5;
+        }
+        const std::string typeWord = ExtractWord(normalized_, nameWord_ - 1, " ");
+        if (typeWord == "VIEW") {
+            kind_ = ckCreateView;
+        } else if (typeWord == "TABLE") {
+            kind_ = ckCreateTable;
+        } else if (typeWord == "SEQUENCE") {
+            kind_ = ckCreateSequence;
+        } else if (JoinWords(normalized_, {2, 3}) == "MATERIALIZED VIEW") {
+            if (JoinWords(normalized_, {4, 5}) == "LOG ON") {
+                kind_ = ckCreateMViewLog;
+                nameWord_ = 6;
+            } else {
+                kind_ = ckCreateMView;
+                nameWord_ = 4;
+            }
+        }
+    } else if (firstWord_ == "DROP") {
+        static constexpr std::array<std::string_view, 8> objectWords = {
+            "FUNCTION", "LIBRARY", "PROCEDURE", "TRIGGER", "TYPE", "VIEW", "SEQUENCE", "PACKAGE"};
+        for (std::string_view word : objectWords) {
+            if (secondWord_ == word) {
+                kind_ = ckDropObject;
+            }
+        }
+        if (secondWord_ == "TABLE") {
+            kind_ = ckDropTable;
+        }
+    }
+}
+
+void TScriptParser::Finish(TVlOracleCommands& commands) {
+    if (normalized_.empty()) {
+        return;
+    }
+    TVlOracleCommand& command = commands.Add();
+    command.StartLine = startLine_;
+    command.SourceText = source_;
+    command.Caption = MakeCaption(kind_, normalized_);
+    if (kind_ == ckNone) {
+        ClassifySql();
+        command.Text = RemoveTrailingTerminator(source_, ';');
+    } else if (IsSqlPlusKind(kind_)) {
+        command.Text = RemoveTrailingTerminator(normalized_, ';');
+    } else {
+        command.Text = source_;
+    }
+    command.Kind = kind_;
+
+    const std::vector<std::string_view>& terminators = TerminatorsOf(kind_);
+    if (!terminators.empty()) {
+        const std::size_t start = ExtractWord(normalized_, nameWord_, " ") == "BODY"
+                                      ? WordStart(normalized_, nameWord_ + 1)
+                                      : WordStart(normalized_, nameWord_);
+        if ((kind_ == ckDropObject || kind_ == ckDropTable) && normalized_.back() != ';') {
+            command.QualifiedName = UnterminatedDropName(normalized_, kind_, start);
+        } else {
+            command.QualifiedName = ExtractUntil(normalized_, terminators, start);
+        }
+    }
+    Reset();
+}
+
+void TScriptParser::Reset() {
+    normalized_.clear();
+    source_.clear();
+    startLine_ = -1;
+    firstWord_.clear();
+    secondWord_.clear();
+    kind_ = ckNone;
+    nameWord_ = 0;
+    block_ = false;
+}
+
+}  // namespace quillmark

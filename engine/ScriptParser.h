@@ -1,0 +1,43 @@
+// Splits script lines into commands: kind, caption, executed text, source
+// lines, first line and the object the command changes.
+#pragma once
+
+#include <string>
+
+#include "engine/TextLines.h"
+#include "engine/VlOracleCommand.h"
+
+namespace quillmark {
+
+class TScriptParser {
+public:
+    // Clears Commands and fills it from Lines. Never fails.
+    void Parse(const TStringList& lines, TVlOracleCommands& commands);
+
+private:
+    void AddLine(const std::string& rawLine, const std::string& upperLine);
+    bool TrySqlPlus();
+    bool TryPlSql();
+    void Finish(TVlOracleCommands& commands);
+    void ClassifySql();
+    void Reset();
+
+    // The pending command.
+    std::string normalized_;
+    std::string source_;
+    int32_t startLine_ = -1;
+    std::string firstWord_;
+    std::string secondWord_;
+    int32_t kind_ = ckNone;
+    int nameWord_ = 0;
+    bool block_ = false;
+    // An open "/*" comment at the end of the previous line; lives for the whole parse.
+    bool inComment_ = false;
+};
+
+// The caption shown for a command: its first 58 characters, "..." appended
+// when the cut copy is 58 characters long. A CONNECT command's password is
+// masked first.
+std::string MakeCaption(int32_t kind, const std::string& normalized);
+
+}  // namespace quillmark

@@ -1,0 +1,88 @@
+#include "engine/ScriptText.h"
+
+#include "engine/VlStrUtils.h"
+
+namespace quillmark {
+
+std::string StripComments(std::string_view line, bool& inComment) {
+    std::string result;
+    result.reserve(line.size());
+    bool inQuote = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (inComment) {
+            const std::size_t close = line.find("*/", i);
+            if (close == std::string_view::npos) {
+                break;
+            }
+            inComment = false;
+            i = close + 2;
+            continue;
+        }
+        const char c = line[i];
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (c == '\'') {
+            inQuote = !inQuote;
+        } else if (!inQuote && c == '-' && next == '-') {
+            break;
+        } else if (!inQuote && c == '/' && next == '*') {
+            inComment = true;
+            i += 2;
+            continue;
+        }
+        result += c;
+        ++i;
+    }
+    return result;
+}
+
+namespace {
+
+// True when Tail holds only blanks and comments. Hints ("/*+", "--+") and
+// anything else count as text.
+bool HoldsNothingButComments(std::string_view tail) {
+    std::size_t i = 0;
+    while (i < tail.size()) {
+        const char c = tail[i];
+        if (IsBlank(c)) {
+            ++i;
+            continue;
+        }
+        const char next = i + 1 < tail.size() ? tail[i + 1] : '\0';
+        const char afterNext = i + 2 < tail.size() ? tail[i + 2] : '\0';
+        if (c == '-' && next == '-' && afterNext != '+') {
+            const std::size_t eol = tail.find_first_of("\r\n", i + 2);
+            if (eol == std::string_view::npos) {
+                return true;
+            }
+            i = eol;
+            continue;
+        }
+        if (c == '/' && next == '*' && afterNext != '+') {
+            const std::size_t close = tail.find("*/", i + 2);
+            if (close == std::string_view::npos) {
+                return true;
+            }
+            i = close + 2;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string RemoveTrailingTerminator(std::string_view text, char terminator) {
+    std::string result(TrimRight(text));
+    const std::size_t last = result.rfind(terminator);
+    if (last == std::string::npos) {
+        return result;
+    }
+    if (HoldsNothingButComments(std::string_view(result).substr(last + 1))) {
+        result.erase(last, 1);
+    }
+    return result;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,19 @@
+// Comment handling of script text, shared by the parser and the execution.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+// Removes "--" and "/* */" comments from one line. InComment carries an open
+// "/*" comment from one line to the next; quotes ("'") are tracked within the
+// line only, double quotes not at all.
+std::string StripComments(std::string_view line, bool& inComment);
+
+// Trims trailing blanks, then deletes the last Terminator when nothing but
+// blanks and comments follows it (an optimizer hint "/*+" or "--+" and quoted
+// text count as text).
+std::string RemoveTrailingTerminator(std::string_view text, char terminator = ';');
+
+}  // namespace quillmark

@@ -1,0 +1,129 @@
+#include "engine/VlStrUtils.h"
+
+namespace quillmark {
+
+std::string ExtractWord(std::string_view text, int n, std::string_view delimiters) {
+    int counter = 0;
+    std::size_t wordBegin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (delimiters.find(text[i]) == std::string_view::npos) {
+            continue;
+        }
+        ++counter;
+        if (counter == n) {
+            return std::string(text.substr(wordBegin, i - wordBegin));
+        }
+        wordBegin = i + 1;
+    }
+    if (counter < n - 1) {
+        return {};
+    }
+    return std::string(text.substr(wordBegin));
+}
+
+std::size_t WordStart(std::string_view text, int n) {
+    int spaces = 0;
+    if (n <= 1) {
+        return 1;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && ++spaces == n - 1) {
+            return i + 2;
+        }
+    }
+    return text.size() + 1;
+}
+
+std::string JoinWords(std::string_view text, std::initializer_list<int> words) {
+    std::string result;
+    for (int n : words) {
+        result += ' ';
+        result += ExtractWord(text, n, " ");
+    }
+    return std::string(TrimLeft(result));
+}
+
+std::string SqueezeSpaces(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && text[i] == ' ' && text[i - 1] == ' ') {
+            continue;
+        }
+        result += text[i];
+    }
+    return std::string(Trim(result));
+}
+
+std::string ExtractUntil(std::string_view text, const std::vector<std::string_view>& terminators,
+                         std::size_t startPos) {
+    std::size_t endPos = 0;
+    const std::size_t from = startPos > 0 ? startPos - 1 : 0;
+    for (std::string_view terminator : terminators) {
+        if (terminator == "eostr") {
+            endPos = text.size();
+            continue;
+        }
+        if (from > text.size()) {
+            continue;
+        }
+        const std::size_t found = text.find(terminator, from);
+        if (found == std::string_view::npos) {
+            continue;
+        }
+        const std::size_t pos = found + 1;
+        if (endPos == 0 || pos < endPos) {
+            endPos = pos;
+        }
+    }
+    if (endPos == 0 || endPos <= startPos) {
+        return {};
+    }
+    return std::string(Trim(text.substr(startPos - 1, endPos - startPos)));
+}
+
+std::string_view TrimLeft(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) {
+        ++i;
+    }
+    return text.substr(i);
+}
+
+std::string_view TrimRight(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && IsBlank(text[n - 1])) {
+        --n;
+    }
+    return text.substr(0, n);
+}
+
+std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+std::string UpperCaseAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return result;
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace quillmark
