@@ -9,10 +9,14 @@ std::string CommandGroupLabel(int32_t kind) {
     static const std::string anonymous = "[ Анонимный PL/SQL ]"_cp;
     static const std::string stored = "[ Хранимый PL/SQL ]"_cp;
     static const std::string sql = "[ SQL команда ]"_cp;
-    if (kind >= 1 && kind <= 999) return sqlPlus;
-    if (kind == 1000) return anonymous;
-    if (kind >= 1001 && kind <= 1999) return stored;
-    if (kind >= 2000 && kind <= 2999) return sql;
+    if (kind >= 1 && kind <= 999)
+        return sqlPlus;
+    if (kind == 1000)
+        return anonymous;
+    if (kind >= 1001 && kind <= 1999)
+        return stored;
+    if (kind >= 2000 && kind <= 2999)
+        return sql;
     return {};
 }
 

@@ -21,16 +21,36 @@ struct TSqlPlusWord {
 
 // In the order the words are tried; the "@" rule sits at kind 5's place.
 constexpr std::array<TSqlPlusWord, 31> kSqlPlusWords = {{
-    {"SET", ckSet},           {"EXECUTE", ckExecute},     {"EXEC", ckExecute},
-    {"SHOW", ckShow},         {"SHO", ckShow},            {"DESC", ckDescribe},
-    {"DESCRIBE", ckDescribe}, {"CONN", ckConnect},        {"CONNECT", ckConnect},
-    {"DISC", ckDisconnect},   {"DISCONNECT", ckDisconnect}, {"PASSW", ckPassword},
-    {"PASSWORD", ckPassword}, {"SPO", ckSpool},           {"SPOOL", ckSpool},
-    {"DEF", ckDefine},        {"DEFINE", ckDefine},       {"UNDEF", ckUndefine},
-    {"UNDEFINE", ckUndefine}, {"PRO", ckPrompt},          {"PROMPT", ckPrompt},
-    {"EXTR", ckExtract},      {"EXTRACT", ckExtract},     {"LOB", ckLob},
-    {"VAR", ckVariable},      {"VARIABLE", ckVariable},   {"PRI", ckPrint},
-    {"PRINT", ckPrint},       {"REM", ckRemark},          {"REMARK", ckRemark},
+    {"SET", ckSet},
+    {"EXECUTE", ckExecute},
+    {"EXEC", ckExecute},
+    {"SHOW", ckShow},
+    {"SHO", ckShow},
+    {"DESC", ckDescribe},
+    {"DESCRIBE", ckDescribe},
+    {"CONN", ckConnect},
+    {"CONNECT", ckConnect},
+    {"DISC", ckDisconnect},
+    {"DISCONNECT", ckDisconnect},
+    {"PASSW", ckPassword},
+    {"PASSWORD", ckPassword},
+    {"SPO", ckSpool},
+    {"SPOOL", ckSpool},
+    {"DEF", ckDefine},
+    {"DEFINE", ckDefine},
+    {"UNDEF", ckUndefine},
+    {"UNDEFINE", ckUndefine},
+    {"PRO", ckPrompt},
+    {"PROMPT", ckPrompt},
+    {"EXTR", ckExtract},
+    {"EXTRACT", ckExtract},
+    {"LOB", ckLob},
+    {"VAR", ckVariable},
+    {"VARIABLE", ckVariable},
+    {"PRI", ckPrint},
+    {"PRINT", ckPrint},
+    {"REM", ckRemark},
+    {"REMARK", ckRemark},
     {"", ckNone},
 }};
 
@@ -56,24 +76,38 @@ const std::vector<std::string_view>& TerminatorsOf(int32_t kind) {
     static const std::vector<std::string_view> dropObject = {";", "/", "eostr"};
     static const std::vector<std::string_view> dropTable = {";", "/", " CASCADE"};
     switch (kind) {
-        case ckCreateFunction: return function;
-        case ckCreateLibrary: return library;
+        case ckCreateFunction:
+            return function;
+        case ckCreateLibrary:
+            return library;
         case ckCreatePackage:
-        case ckCreateType: return package;
-        case ckCreateProcedure: return procedure;
-        case ckCreateTrigger: return trigger;
-        case ckAlterCode: return alterCode;
-        case ckAlterTable: return alterTable;
+        case ckCreateType:
+            return package;
+        case ckCreateProcedure:
+            return procedure;
+        case ckCreateTrigger:
+            return trigger;
+        case ckAlterCode:
+            return alterCode;
+        case ckAlterTable:
+            return alterTable;
         case ckAlterMViewLog:
         case ckAlterMView:
-        case ckCreateSequence: return space;
-        case ckCreateView: return view;
-        case ckCreateTable: return table;
+        case ckCreateSequence:
+            return space;
+        case ckCreateView:
+            return view;
+        case ckCreateTable:
+            return table;
         case ckCreateMViewLog:
-        case ckCreateMView: return mview;
-        case ckDropObject: return dropObject;
-        case ckDropTable: return dropTable;
-        default: return none;
+        case ckCreateMView:
+            return mview;
+        case ckDropObject:
+            return dropObject;
+        case ckDropTable:
+            return dropTable;
+        default:
+            return none;
     }
 }
 

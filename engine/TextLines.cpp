@@ -48,12 +48,13 @@ std::string JoinLines(const TStringList& lines) {
 std::string ReadScriptFile(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw std::runtime_error("\""_cp + Utf8ToCp1251(path) + "\" — это каталог, а не файл скрипта"_cp);
+        throw std::runtime_error("\""_cp + Utf8ToCp1251(path) +
+                                 "\" — это каталог, а не файл скрипта"_cp);
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("Не удалось открыть файл \""_cp + Utf8ToCp1251(path) + "\": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("Не удалось открыть файл \""_cp + Utf8ToCp1251(path) +
+                                 "\": " + std::strerror(errno));
     }
     std::ostringstream content;
     content << in.rdbuf();

@@ -56,9 +56,15 @@ enum TCommandKind : int32_t {
     ckDropTable = 2302,
 };
 
-inline bool IsSqlPlusKind(int32_t kind) { return kind >= 1 && kind <= 999; }
-inline bool IsPlSqlKind(int32_t kind) { return kind >= 1000 && kind <= 1999; }
-inline bool IsSqlKind(int32_t kind) { return kind >= 2000 && kind <= 2999; }
+inline bool IsSqlPlusKind(int32_t kind) {
+    return kind >= 1 && kind <= 999;
+}
+inline bool IsPlSqlKind(int32_t kind) {
+    return kind >= 1000 && kind <= 1999;
+}
+inline bool IsSqlKind(int32_t kind) {
+    return kind >= 2000 && kind <= 2999;
+}
 
 enum TCommandStatus : uint8_t {
     csOk = 0,

@@ -11,6 +11,8 @@ void TVlOracleScript::SetLines(TStringList lines) {
     Parse();
 }
 
-void TVlOracleScript::Parse() { parser_.Parse(lines_, commands_); }
+void TVlOracleScript::Parse() {
+    parser_.Parse(lines_, commands_);
+}
 
 }  // namespace quillmark

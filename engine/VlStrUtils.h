@@ -31,7 +31,9 @@ std::string ExtractUntil(std::string_view text, const std::vector<std::string_vi
                          std::size_t startPos);
 
 // Blanks here are every character whose code is at most that of the space.
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 std::string_view Trim(std::string_view text);

@@ -1,1 +1,384 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Cp1251.h"
+#include "engine/ScriptParser.h"
+#include "engine/TextLines.h"
+#include "engine/VlOracleScript.h"
+
+namespace quillmark {
+namespace {
+
+// The commands of a script whose lines are separated by "\n".
+std::vector<TVlOracleCommand> ParseText(const std::string& text) {
+    TVlOracleScript script;
+    script.SetLines(SplitLines(text));
+    std::vector<TVlOracleCommand> result;
+    for (std::size_t i = 0; i < script.Commands().Count(); ++i) {
+        result.push_back(script.Commands().Items(i));
+    }
+    return result;
+}
+
+struct TSingleCommandCase {
+    const char* script;
+    int32_t kind;
+    const char* caption;
+    const char* text;
+    const char* qualifiedName;
+};
+
+class SingleCommandTest : public testing::TestWithParam<TSingleCommandCase> {};
+
+TEST_P(SingleCommandTest, SplitsIntoOneCommand) {
+    const TSingleCommandCase& c = GetParam();
+    const std::vector<TVlOracleCommand> commands = ParseText(c.script);
+    ASSERT_EQ(commands.size(), 1u) << c.script;
+    EXPECT_EQ(commands[0].Kind, c.kind) << c.script;
+    if (c.caption != nullptr) {
+        EXPECT_EQ(commands[0].Caption, c.caption) << c.script;
+    }
+    if (c.text != nullptr) {
+        EXPECT_EQ(commands[0].Text, c.text) << c.script;
+    }
+    EXPECT_EQ(commands[0].QualifiedName, c.qualifiedName) << c.script;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SingleCommandTest,
+    testing::Values(
+        TSingleCommandCase{"select 1 from dual;", ckSelect, "SELECT 1 FROM DUAL;",
+                           "select 1 from dual", ""},
+        TSingleCommandCase{"insert into t values (1);", ckInsert, nullptr, nullptr, ""},
+        TSingleCommandCase{"Update t set a = 1;", ckUpdate, nullptr, nullptr, ""},
+        TSingleCommandCase{"delete from t;", ckDelete, nullptr, nullptr, ""},
+        TSingleCommandCase{"commit;", ckSql, "COMMIT;", "commit", ""},
+        TSingleCommandCase{"select 1 from dual", ckSelect, nullptr, "select 1 from dual", ""},
+        TSingleCommandCase{";", ckSql, ";", "", ""},
+        TSingleCommandCase{"SET SERVEROUTPUT ON", ckSet, "SET SERVEROUTPUT ON",
+                           "SET SERVEROUTPUT ON", ""},
+        TSingleCommandCase{"set timing off;", ckSet, "SET TIMING OFF;", "SET TIMING OFF", ""},
+        TSingleCommandCase{"SET TRANSACTION READ ONLY;", ckSql, nullptr, nullptr, ""},
+        TSingleCommandCase{"set role all;", ckSql, nullptr, nullptr, ""},
+        TSingleCommandCase{"SET CONSTRAINTS ALL DEFERRED;", ckSql, nullptr, nullptr, ""},
+        TSingleCommandCase{"SET\nSERVEROUTPUT ON", ckSet, "SET SERVEROUTPUT ON",
+                           "SET SERVEROUTPUT ON", ""},
+        // A blank line leaves an empty second word behind: SET never completes.
+        TSingleCommandCase{"SET\n\nSERVEROUTPUT ON", ckSql, "SET  SERVEROUTPUT ON", nullptr, ""},
+        TSingleCommandCase{"@install", ckRunScript, "@INSTALL", "@INSTALL", ""},
+        TSingleCommandCase{"@@install.sql arg1", ckRunScript, nullptr, "@@INSTALL.SQL ARG1", ""},
+        TSingleCommandCase{"sho errors", ckShow, "SHO ERRORS", "SHO ERRORS", ""},
+        TSingleCommandCase{"desc emp", ckDescribe, nullptr, "DESC EMP", ""},
+        TSingleCommandCase{"exec dbms_lock.sleep(1);", ckExecute, nullptr,
+                           "EXEC DBMS_LOCK.SLEEP(1)", ""},
+        TSingleCommandCase{"disc", ckDisconnect, nullptr, "DISC", ""},
+        TSingleCommandCase{"passw scott", ckPassword, nullptr, nullptr, ""},
+        TSingleCommandCase{"spool out.log", ckSpool, nullptr, "SPOOL OUT.LOG", ""},
+        TSingleCommandCase{"define x = 1", ckDefine, nullptr, nullptr, ""},
+        TSingleCommandCase{"undef x", ckUndefine, nullptr, nullptr, ""},
+        TSingleCommandCase{"prompt Hello world", ckPrompt, nullptr, "PROMPT HELLO WORLD", ""},
+        TSingleCommandCase{"extract ddl", ckExtract, nullptr, nullptr, ""},
+        TSingleCommandCase{"lob x", ckLob, nullptr, nullptr, ""},
+        TSingleCommandCase{"var n number", ckVariable, nullptr, nullptr, ""},
+        TSingleCommandCase{"print n", ckPrint, nullptr, nullptr, ""},
+        TSingleCommandCase{"REM comment", ckRemark, "REM COMMENT", "REM COMMENT", ""},
+        // A SQL*Plus word that the table does not know is SQL up to the next ";".
+        TSingleCommandCase{"WHENEVER SQLERROR EXIT\nselect 1 from dual;", ckSql,
+                           "WHENEVER SQLERROR EXIT SELECT 1 FROM DUAL;", nullptr, ""},
+        TSingleCommandCase{"BEGIN\nNULL;\nEND;\n/", ckAnonymousBlock, "BEGIN NULL; END;",
+                           "BEGIN\r\nNULL;\r\nEND;\r\n", ""},
+        TSingleCommandCase{"declare x number;\nbegin\n set x := 1; show x;\nend;", ckAnonymousBlock,
+                           nullptr, nullptr, ""},
+        TSingleCommandCase{"CREATE OR REPLACE PACKAGE BODY scott.pkg IS\n"
+                           "  PROCEDURE p IS BEGIN NULL; END;\nEND;\n/",
+                           ckCreatePackage, nullptr,
+                           "CREATE OR REPLACE PACKAGE BODY scott.pkg IS\r\n"
+                           "  PROCEDURE p IS BEGIN NULL; END;\r\nEND;\r\n",
+                           "SCOTT.PKG"},
+        TSingleCommandCase{"CREATE OR REPLACE\nPACKAGE x IS\nEND;\n/", ckCreatePackage, nullptr,
+                           nullptr, "X"},
+        TSingleCommandCase{"create package hr.p authid definer as\nend;\n/", ckCreatePackage,
+                           nullptr, nullptr, "HR.P"},
+        TSingleCommandCase{"CREATE OR REPLACE FUNCTION f(x NUMBER) RETURN NUMBER IS\n"
+                           "BEGIN RETURN x; END;\n/",
+                           ckCreateFunction, nullptr, nullptr, "F"},
+        TSingleCommandCase{"create function s.f return number is begin return 1; end;\n/",
+                           ckCreateFunction, nullptr, nullptr, "S.F"},
+        TSingleCommandCase{"create procedure p(a number) is begin null; end;\n/", ckCreateProcedure,
+                           nullptr, nullptr, "P"},
+        TSingleCommandCase{"create or replace procedure x.p as begin null; end;\n/",
+                           ckCreateProcedure, nullptr, nullptr, "X.P"},
+        TSingleCommandCase{"create library s.lib as '/lib/x.so';\n/", ckCreateLibrary, nullptr,
+                           nullptr, "S.LIB"},
+        TSingleCommandCase{"CREATE OR REPLACE TRIGGER hr.trg BEFORE INSERT ON t\n"
+                           "BEGIN NULL; END;\n/",
+                           ckCreateTrigger, nullptr, nullptr, "HR.TRG"},
+        TSingleCommandCase{"create trigger t_ins instead of insert on v\nbegin null; end;\n/",
+                           ckCreateTrigger, nullptr, nullptr, "T_INS"},
+        TSingleCommandCase{"create or replace type body s.t as\nend;\n/", ckCreateType, nullptr,
+                           nullptr, "S.T"},
+        TSingleCommandCase{"create type t as object (x number);\n/", ckCreateType, nullptr, nullptr,
+                           "T"},
+        TSingleCommandCase{"ALTER PACKAGE p COMPILE BODY;", ckAlterCode, nullptr, nullptr, "P"},
+        TSingleCommandCase{"alter view s.v compile;", ckAlterCode, nullptr, nullptr, "S.V"},
+        TSingleCommandCase{"alter table hr.emp add (x number);", ckAlterTable, nullptr, nullptr,
+                           "HR.EMP"},
+        TSingleCommandCase{"alter table t modify x number;", ckAlterTable, nullptr, nullptr, "T"},
+        TSingleCommandCase{"alter table t drop column x;", ckAlterTable, nullptr, nullptr, "T"},
+        TSingleCommandCase{"alter table t rename to u;", ckAlterTable, nullptr, nullptr, ""},
+        TSingleCommandCase{"alter materialized view log on s.t add rowid;", ckAlterMViewLog,
+                           nullptr, nullptr, "S.T"},
+        TSingleCommandCase{"alter materialized view s.mv compile;", ckAlterMView, nullptr, nullptr,
+                           "S.MV"},
+        TSingleCommandCase{"alter session set nls_date_format = 'DD.MM.YYYY';", ckSql, nullptr,
+                           nullptr, ""},
+        TSingleCommandCase{"CREATE TABLE t (a NUMBER);", ckCreateTable, nullptr, nullptr, "T"},
+        TSingleCommandCase{"create global temporary table t on commit delete rows;", ckSql, nullptr,
+                           nullptr, ""},
+        TSingleCommandCase{"create table s.t on commit (a number);", ckCreateTable, nullptr,
+                           nullptr, "S.T"},
+        TSingleCommandCase{"CREATE TABLE &tab (a NUMBER);", ckCreateTable, nullptr, nullptr,
+                           "&TAB"},
+        TSingleCommandCase{"CREATE TABLE \"Scott\".\"Emp\" (a number);", ckCreateTable, nullptr,
+                           nullptr, "\"SCOTT\".\"EMP\""},
+        TSingleCommandCase{"create or replace view s.v (a) as select 1 from dual;", ckCreateView,
+                           nullptr, nullptr, "S.V"},
+        TSingleCommandCase{"create view v as select 1 x from dual;", ckCreateView, nullptr, nullptr,
+                           "V"},
+        TSingleCommandCase{"create force view v as select 1 x from dual;", ckSql, nullptr, nullptr,
+                           ""},
+        TSingleCommandCase{"CREATE SEQUENCE s;", ckCreateSequence, nullptr, nullptr, ""},
+        TSingleCommandCase{"CREATE SEQUENCE s START WITH 1;", ckCreateSequence, nullptr, nullptr,
+                           "S"},
+        TSingleCommandCase{"create materialized view log on s.t with rowid;", ckCreateMViewLog,
+                           nullptr, nullptr, "S.T"},
+        TSingleCommandCase{"create materialized view s.mv as select 1 from dual;", ckCreateMView,
+                           nullptr, nullptr, "S.MV"},
+        TSingleCommandCase{"create materialized view mv;", ckCreateMView, nullptr, nullptr, "MV"},
+        TSingleCommandCase{"DROP PROCEDURE p;", ckDropObject, nullptr, nullptr, "P"},
+        TSingleCommandCase{"drop package body s.pkg;", ckDropObject, nullptr, nullptr, "S.PKG"},
+        TSingleCommandCase{"DROP VIEW A; DROP VIEW B;", ckDropObject, nullptr,
+                           "DROP VIEW A; DROP VIEW B", "A; DROP VIEW B"},
+        TSingleCommandCase{"DROP TABLE t CASCADE CONSTRAINTS;", ckDropTable, nullptr, nullptr, "T"},
+        TSingleCommandCase{"drop table s.t purge;", ckDropTable, nullptr, nullptr, "S.T PURGE"},
+        // A DROP not closed by ";" names its object up to the end of the text.
+        TSingleCommandCase{"DROP TRIGGER doc_mirror_update\n/", ckDropObject, nullptr,
+                           "DROP TRIGGER doc_mirror_update", "DOC_MIRROR_UPDATE"},
+        TSingleCommandCase{"DROP TABLE doc\n/", ckDropTable, nullptr, nullptr, "DOC"},
+        TSingleCommandCase{"drop table doc\n\n/", ckDropTable, nullptr, nullptr, "DOC"},
+        TSingleCommandCase{"drop view s.v", ckDropObject, nullptr, nullptr, "S.V"},
+        TSingleCommandCase{"drop table t cascade constraints\n/", ckDropTable, nullptr, nullptr,
+                           "T"},
+        TSingleCommandCase{"drop index i;", ckSql, nullptr, nullptr, ""},
+        TSingleCommandCase{"grant select on t to u;", ckSql, nullptr, nullptr, ""}));
+
+TEST(ParserTest, LineEndingSemicolonInsideStringLiteralEndsTheStatement) {
+    const auto commands = ParseText("insert into t values ('a;\nb');");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].Text, "insert into t values ('a");
+    EXPECT_EQ(commands[1].Kind, ckSql);
+    EXPECT_EQ(commands[1].StartLine, 1);
+}
+
+TEST(ParserTest, StoredUnitWithoutSlashRunsToTheEnd) {
+    const auto commands =
+        ParseText("create procedure p is\nbegin null; end;\n\nselect 1 from dual;\nset x on");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].Kind, ckCreateProcedure);
+    EXPECT_EQ(
+        commands[0].Text,
+        "create procedure p is\r\nbegin null; end;\r\n\r\nselect 1 from dual;\r\nset x on\r\n");
+}
+
+TEST(ParserTest, StoredUnitEndsAtTheNextSlashLine) {
+    const auto commands = ParseText("create package p is\nend;\n  /  \nselect 1 from dual;");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].Text, "create package p is\r\nend;\r\n");
+    EXPECT_EQ(commands[1].StartLine, 3);
+    EXPECT_EQ(commands[1].SourceText, "select 1 from dual;\r\n");
+}
+
+TEST(ParserTest, SlashAfterTerminatedStatementMakesNoSecondCommand) {
+    const auto commands = ParseText("select 1 from dual;\n/\n/");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].SourceText, "select 1 from dual;\r\n");
+}
+
+TEST(ParserTest, CommentLinesJoinTheNextCommand) {
+    const auto commands = ParseText("select 1 from dual;\n-- comment\n\nselect 2 from dual;");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[1].StartLine, 3);
+    EXPECT_EQ(commands[1].SourceText, "-- comment\r\n\r\nselect 2 from dual;\r\n");
+    EXPECT_EQ(commands[1].Text, "-- comment\r\n\r\nselect 2 from dual");
+    EXPECT_EQ(commands[1].Caption, "SELECT 2 FROM DUAL;");
+}
+
+TEST(ParserTest, CommentsBeforeAnEmptySlashLineStayPending) {
+    const auto commands = ParseText("-- header\n/\nselect 1 from dual;");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].SourceText, "-- header\r\nselect 1 from dual;\r\n");
+    EXPECT_EQ(commands[0].StartLine, 2);
+}
+
+TEST(ParserTest, BlockCommentHidesSlashLinesAndSemicolons) {
+    const auto commands =
+        ParseText("select 1 /* start\n/\nx;\nend */ from dual;\nselect 2 from dual;");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].Caption, "SELECT 1   FROM DUAL;");
+    EXPECT_EQ(commands[1].StartLine, 4);
+}
+
+TEST(ParserTest, OpenCommentCarriesOverToTheNextCommand) {
+    const auto commands = ParseText("select 1 from dual; /* open\nstill */ select 2 from dual;");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[1].Caption, "SELECT 2 FROM DUAL;");
+    EXPECT_EQ(commands[1].StartLine, 1);
+}
+
+TEST(ParserTest, UnclosedCommentSwallowsTheRest) {
+    EXPECT_TRUE(ParseText("/* never closed\nselect 1 from dual;\n/").empty());
+}
+
+TEST(ParserTest, QuoteStateDoesNotCarryOverLineEnds) {
+    const auto inline_ = ParseText("select '--x' from dual;");
+    ASSERT_EQ(inline_.size(), 1u);
+    EXPECT_EQ(inline_[0].Caption, "SELECT '--X' FROM DUAL;");
+
+    const auto split = ParseText("select 'a\n--b' from dual;");
+    ASSERT_EQ(split.size(), 1u);
+    EXPECT_EQ(split[0].Caption, "SELECT 'A ");
+    EXPECT_EQ(split[0].Text, "select 'a\r\n--b' from dual");
+}
+
+TEST(ParserTest, DoubleQuotesDoNotProtectCommentMarkers) {
+    const auto commands = ParseText("select 1 \"a--b\" from dual;\nselect 2 from dual;");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].Caption, "SELECT 1 \"A SELECT 2 FROM DUAL;");
+}
+
+TEST(ParserTest, SqlPlusWordInsideAStatementIsPartOfIt) {
+    const auto commands = ParseText("select *\nset x\nfrom t;");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].Kind, ckSelect);
+}
+
+TEST(ParserTest, SqlPlusCommandEndsOnItsLineWhateverFollows) {
+    const auto commands = ParseText("prompt a; select 1 from dual;\nselect 2 from dual;");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].Kind, ckPrompt);
+    EXPECT_EQ(commands[0].Text, "PROMPT A; SELECT 1 FROM DUAL");
+}
+
+TEST(ParserTest, CaptionIsCutAtFiftyEightCharacters) {
+    const std::string exactly58 = "SELECT " + std::string(41, 'X') + " FROM DUAL";
+    ASSERT_EQ(exactly58.size(), 58u);
+    const auto cut = ParseText(exactly58);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].Caption, exactly58 + "...");
+    EXPECT_EQ(cut[0].Caption.size(), 61u);
+
+    const auto shorter = ParseText(exactly58.substr(1));
+    EXPECT_EQ(shorter[0].Caption, exactly58.substr(1));
+
+    const auto longer = ParseText(exactly58 + "XYZ;");
+    EXPECT_EQ(longer[0].Caption, exactly58 + "...");
+}
+
+TEST(ParserTest, CyrillicLettersAreNotUpperCased) {
+    const auto commands = ParseText("select 'привет' from dual;"_cp);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].Caption, "SELECT 'привет' FROM DUAL;"_cp);
+}
+
+TEST(ParserTest, ConnectCaptionMasksThePassword) {
+    struct TCase {
+        const char* script;
+        const char* caption;
+        const char* text;
+    };
+    const TCase cases[] = {
+        {"connect scott/tiger@orcl", "CONNECT SCOTT/*****@ORCL", "CONNECT SCOTT/TIGER@ORCL"},
+        {"conn scott/tiger", "CONN SCOTT/*****", "CONN SCOTT/TIGER"},
+        {"connect scott/tiger;", "CONNECT SCOTT/*****;", "CONNECT SCOTT/TIGER"},
+        {"connect scott/tiger as sysdba", "CONNECT SCOTT/***** AS SYSDBA", nullptr},
+        {"conn scott/\"ti@g er\"@orcl", "CONN SCOTT/*****@ORCL", "CONN SCOTT/\"TI@G ER\"@ORCL"},
+        {"connect / as sysdba", "CONNECT / AS SYSDBA", nullptr},
+        {"connect scott", "CONNECT SCOTT", nullptr},
+        {"connect scott/@orcl", "CONNECT SCOTT/@ORCL", nullptr},
+        {"connect", "CONNECT", nullptr},
+        {"connect a_very_long_user_name_that_pushes_the_password/secret_password_here@db",
+         "CONNECT A_VERY_LONG_USER_NAME_THAT_PUSHES_THE_PASSWORD/***...", nullptr},
+    };
+    for (const TCase& c : cases) {
+        const auto commands = ParseText(c.script);
+        ASSERT_EQ(commands.size(), 1u) << c.script;
+        EXPECT_EQ(commands[0].Kind, ckConnect) << c.script;
+        EXPECT_EQ(commands[0].Caption, c.caption) << c.script;
+        if (c.text != nullptr) {
+            EXPECT_EQ(commands[0].Text, c.text) << c.script;
+        }
+    }
+}
+
+TEST(ParserTest, ObjectOwnerAndNameSplitAtTheFirstDot) {
+    TVlOracleCommand command;
+    const struct {
+        const char* qualified;
+        const char* owner;
+        const char* name;
+    } cases[] = {{"SCOTT.EMP", "SCOTT", "EMP"},
+                 {"EMP", "", "EMP"},
+                 {"A.B.C", "A", "B.C"},
+                 {"", "", ""},
+                 {".X", "", "X"}};
+    for (const auto& c : cases) {
+        command.QualifiedName = c.qualified;
+        EXPECT_EQ(command.ObjectOwner(), c.owner) << c.qualified;
+        EXPECT_EQ(command.ObjectName(), c.name) << c.qualified;
+    }
+}
+
+TEST(ParserTest, StartLinesAndSourceTextsCoverTheScript) {
+    const std::string script =
+        "-- deploy\nset echo on\n\ncreate table t (a number);\nbegin\n  null;\nend;\n/\n"
+        "select *\n  from t\n where a = 1;\nprompt done";
+    const auto commands = ParseText(script);
+    ASSERT_EQ(commands.size(), 5u);
+    const int32_t startLines[] = {1, 3, 4, 8, 11};
+    const int32_t kinds[] = {ckSet, ckCreateTable, ckAnonymousBlock, ckSelect, ckPrompt};
+    std::string joined;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(commands[i].StartLine, startLines[i]) << i;
+        EXPECT_EQ(commands[i].Kind, kinds[i]) << i;
+        EXPECT_EQ(commands[i].Status, csOk);
+        joined += commands[i].SourceText;
+    }
+    // Every line but the "/" line belongs to exactly one command.
+    EXPECT_EQ(joined,
+              "-- deploy\r\nset echo on\r\n\r\ncreate table t (a number);\r\nbegin\r\n  null;\r\n"
+              "end;\r\nselect *\r\n  from t\r\n where a = 1;\r\nprompt done\r\n");
+}
+
+TEST(ParserTest, ParseReplacesPreviousCommands) {
+    TVlOracleScript script;
+    script.SetLines({"select 1 from dual;", "select 2 from dual;"});
+    ASSERT_EQ(script.Commands().Count(), 2u);
+    EXPECT_EQ(script.Commands().Items(0).OwnerScript, &script);
+    script.SetLines({"select 3 from dual;"});
+    ASSERT_EQ(script.Commands().Count(), 1u);
+    EXPECT_EQ(script.Commands().Items(0).Caption, "SELECT 3 FROM DUAL;");
+    script.SetLines({});
+    EXPECT_EQ(script.Commands().Count(), 0u);
+}
+
+TEST(ParserTest, WhitespaceAndControlCharactersAreBlanks) {
+    const auto commands = ParseText("\t select\t1  from   dual ;\t\r\n");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].Caption, "SELECT\t1 FROM DUAL ;");
+    EXPECT_EQ(commands[0].Text, "\t select\t1  from   dual ");
+}
+
+}  // namespace
+}  // namespace quillmark
