@@ -85,4 +85,20 @@ std::string RemoveTrailingTerminator(std::string_view text, char terminator) {
     return result;
 }
 
+std::string WrapText(std::string_view text, int width) {
+    if (width <= 0) {
+        return std::string(text);
+    }
+    const auto step = static_cast<std::size_t>(width);
+    std::string result;
+    result.reserve(text.size() + text.size() / step);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        result += text[i];
+        if ((i + 1) % step == 0 && i + 1 < text.size()) {
+            result += '\t';
+        }
+    }
+    return result;
+}
+
 }  // namespace quillmark

@@ -16,4 +16,8 @@ std::string StripComments(std::string_view line, bool& inComment);
 // text count as text).
 std::string RemoveTrailingTerminator(std::string_view text, char terminator = ';');
 
+// Text with a TAB after every Width-th character except the last one; a
+// Width of 0 or less leaves the text unchanged.
+std::string WrapText(std::string_view text, int width);
+
 }  // namespace quillmark

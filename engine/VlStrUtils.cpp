@@ -82,6 +82,27 @@ std::string ExtractUntil(std::string_view text, const std::vector<std::string_vi
     return std::string(Trim(text.substr(startPos - 1, endPos - startPos)));
 }
 
+std::string PadRight(std::string_view text, std::size_t width) {
+    std::string result(text);
+    if (result.size() < width) {
+        result.append(width - result.size(), ' ');
+    }
+    return result;
+}
+
+std::size_t PieceCount(std::string_view text, std::string_view characters) {
+    if (text.empty()) {
+        return 0;
+    }
+    std::size_t count = 1;
+    for (char c : text) {
+        if (characters.find(c) != std::string_view::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 std::string_view TrimLeft(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {

@@ -30,6 +30,12 @@ std::string SqueezeSpaces(std::string_view text);
 std::string ExtractUntil(std::string_view text, const std::vector<std::string_view>& terminators,
                          std::size_t startPos);
 
+// Text followed by spaces up to Width characters; longer text is unchanged.
+std::string PadRight(std::string_view text, std::size_t width);
+
+// Number of characters of the set in Text plus 1; 0 for an empty text.
+std::size_t PieceCount(std::string_view text, std::string_view characters);
+
 // Blanks here are every character whose code is at most that of the space.
 inline bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';

@@ -60,5 +60,15 @@ TEST(ScriptTextTest, RemoveTrailingTerminator) {
     }
 }
 
+TEST(ScriptTextTest, WrapTextPutsTabsBetweenPieces) {
+    EXPECT_EQ(WrapText("abcdefg", 3), "abc\tdef\tg");
+    EXPECT_EQ(WrapText("abcdef", 3), "abc\tdef");
+    EXPECT_EQ(WrapText("ab", 3), "ab");
+    EXPECT_EQ(WrapText("", 3), "");
+    EXPECT_EQ(WrapText("abc", 0), "abc");
+    EXPECT_EQ(WrapText("abc", -1), "abc");
+    EXPECT_EQ(WrapText("abc", 1), "a\tb\tc");
+}
+
 }  // namespace
 }  // namespace quillmark

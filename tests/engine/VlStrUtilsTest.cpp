@@ -75,6 +75,15 @@ TEST(VlStrUtilsTest, ExtractUntilTakesTheEarliestTerminator) {
     }
 }
 
+TEST(VlStrUtilsTest, PadRightAndPieceCount) {
+    EXPECT_EQ(PadRight("ab", 4), "ab  ");
+    EXPECT_EQ(PadRight("abcdef", 4), "abcdef");
+    EXPECT_EQ(PadRight("", 0), "");
+    EXPECT_EQ(PieceCount("", "\t"), 0u);
+    EXPECT_EQ(PieceCount("abc", "\t"), 1u);
+    EXPECT_EQ(PieceCount("a\tb\t", "\t"), 3u);
+}
+
 TEST(VlStrUtilsTest, UpperCaseTouchesAsciiLettersOnly) {
     EXPECT_EQ(UpperCaseAscii("abc xyz \xE0\xFF 09"), "ABC XYZ \xE0\xFF 09");
     EXPECT_TRUE(SameTextAscii("Transaction", "TRANSACTION"));
