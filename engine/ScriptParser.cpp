@@ -190,11 +190,12 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
         if (startLine_ == -1) {
             startLine_ = static_cast<int32_t>(index);
         }
+        TrackSpaces();
         if (firstWord_.empty()) {
-            firstWord_ = RemoveTrailingTerminator(ExtractWord(normalized_, 1, " "), ';');
+            firstWord_ = RemoveTrailingTerminator(Word(1), ';');
         }
         if (secondWord_.empty()) {
-            secondWord_ = RemoveTrailingTerminator(ExtractWord(normalized_, 2, " "), ';');
+            secondWord_ = RemoveTrailingTerminator(Word(2), ';');
         }
         if (!block_) {
             if (TrySqlPlus()) {
@@ -252,8 +253,8 @@ bool TScriptParser::TryPlSql() {
     if (firstWord_ == "DECLARE" || firstWord_ == "BEGIN") {
         kind_ = ckAnonymousBlock;
     } else if (firstWord_ == "CREATE") {
-        nameWord_ = JoinWords(normalized_, {2, 3}) == "OR REPLACE" ? 5 : 3;
-        const std::string typeWord = ExtractWord(normalized_, nameWord_ - 1, " ");
+        nameWord_ = JoinedWords(2, 3) == "OR REPLACE" ? 5 : 3;
+        const std::string typeWord = Word(nameWord_ - 1);
         for (std::size_t i = 0; i < kStoredUnitWords.size(); ++i) {
             if (typeWord == kStoredUnitWords[i]) {
                 kind_ = ckCreateFunction + static_cast<int32_t>(i);
@@ -286,8 +287,8 @@ void TScriptParser::ClassifySql() {
             kind_ = ckAlterCode;
         } else if (secondWord_ == "TABLE") {
             kind_ = ckAlterTable;
-        } else if (JoinWords(normalized_, {2, 3}) == "MATERIALIZED VIEW") {
-            if (JoinWords(normalized_, {4, 5}) == "LOG ON") {
+        } else if (JoinedWords(2, 3) == "MATERIALIZED VIEW") {
+            if (JoinedWords(4, 5) == "LOG ON") {
                 kind_ = ckAlterMViewLog;
                 nameWord_ = 6;
             } else {
@@ -296,18 +297,18 @@ void TScriptParser::ClassifySql() {
             }
         }
     } else if (firstWord_ == "CREATE") {
-        if (JoinWords(normalized_, {2, 3}) == "OR REPLACE") {
+        if (JoinedWords(2, 3) == "OR REPLACE") {
             nameWord_ = 5;
         }
-        const std::string typeWord = ExtractWord(normalized_, nameWord_ - 1, " ");
+        const std::string typeWord = Word(nameWord_ - 1);
         if (typeWord == "VIEW") {
             kind_ = ckCreateView;
         } else if (typeWord == "TABLE") {
             kind_ = ckCreateTable;
         } else if (typeWord == "SEQUENCE") {
             kind_ = ckCreateSequence;
-        } else if (JoinWords(normalized_, {2, 3}) == "MATERIALIZED VIEW") {
-            if (JoinWords(normalized_, {4, 5}) == "LOG ON") {
+        } else if (JoinedWords(2, 3) == "MATERIALIZED VIEW") {
+            if (JoinedWords(4, 5) == "LOG ON") {
                 kind_ = ckCreateMViewLog;
                 nameWord_ = 6;
             } else {
@@ -349,9 +350,8 @@ void TScriptParser::Finish(TVlOracleCommands& commands) {
 
     const std::vector<std::string_view>& terminators = TerminatorsOf(kind_);
     if (!terminators.empty()) {
-        const std::size_t start = ExtractWord(normalized_, nameWord_, " ") == "BODY"
-                                      ? WordStart(normalized_, nameWord_ + 1)
-                                      : WordStart(normalized_, nameWord_);
+        const std::size_t start =
+            Word(nameWord_) == "BODY" ? StartOfWord(nameWord_ + 1) : StartOfWord(nameWord_);
         if ((kind_ == ckDropObject || kind_ == ckDropTable) && normalized_.back() != ';') {
             command.QualifiedName = UnterminatedDropName(normalized_, kind_, start);
         } else {
@@ -359,6 +359,41 @@ void TScriptParser::Finish(TVlOracleCommands& commands) {
         }
     }
     Reset();
+}
+
+void TScriptParser::TrackSpaces() {
+    while (spaceCount_ < kTrackedSpaces && scannedTo_ < normalized_.size()) {
+        if (normalized_[scannedTo_] == ' ') {
+            spaces_[spaceCount_++] = scannedTo_;
+        }
+        ++scannedTo_;
+    }
+}
+
+std::string TScriptParser::Word(int k) const {
+    if (k < 1 || k > kTrackedSpaces + 1) {
+        return ExtractWord(normalized_, k, " ");
+    }
+    if (spaceCount_ < k - 1) {
+        return {};
+    }
+    const std::size_t begin = k == 1 ? 0 : spaces_[k - 2] + 1;
+    const std::size_t end = spaceCount_ >= k ? spaces_[k - 1] : normalized_.size();
+    return normalized_.substr(begin, end - begin);
+}
+
+std::string TScriptParser::JoinedWords(int first, int second) const {
+    return std::string(TrimLeft(" " + Word(first) + " " + Word(second)));
+}
+
+std::size_t TScriptParser::StartOfWord(int k) const {
+    if (k <= 1) {
+        return 1;
+    }
+    if (k > kTrackedSpaces + 1) {
+        return WordStart(normalized_, k);
+    }
+    return spaceCount_ >= k - 1 ? spaces_[k - 2] + 2 : normalized_.size() + 1;
 }
 
 void TScriptParser::Reset() {
@@ -370,6 +405,8 @@ void TScriptParser::Reset() {
     kind_ = ckNone;
     nameWord_ = 0;
     block_ = false;
+    spaceCount_ = 0;
+    scannedTo_ = 0;
 }
 
 }  // namespace quillmark

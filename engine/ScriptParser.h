@@ -22,6 +22,14 @@ private:
     void ClassifySql();
     void Reset();
 
+    // Word K (1-based, K up to kTrackedSpaces + 1) of the normalized text and
+    // the position where it starts; as ExtractWord/WordStart with the space,
+    // but without rescanning the text that a long command keeps growing.
+    void TrackSpaces();
+    std::string Word(int k) const;
+    std::string JoinedWords(int first, int second) const;
+    std::size_t StartOfWord(int k) const;
+
     // The pending command.
     std::string normalized_;
     std::string source_;
@@ -31,6 +39,10 @@ private:
     int32_t kind_ = ckNone;
     int nameWord_ = 0;
     bool block_ = false;
+    static constexpr int kTrackedSpaces = 8;
+    std::size_t spaces_[kTrackedSpaces] = {};
+    int spaceCount_ = 0;
+    std::size_t scannedTo_ = 0;
     // An open "/*" comment at the end of the previous line; lives for the whole parse.
     bool inComment_ = false;
 };
