@@ -1,10 +1,62 @@
 #include "engine/VlOracleScript.h"
 
+#include <stdexcept>
 #include <utility>
+
+#include "engine/Cp1251.h"
 
 namespace quillmark {
 
-TVlOracleScript::TVlOracleScript() : commands_(this) {}
+namespace {
+
+constexpr int kSelectReadAhead = 1000;
+
+}  // namespace
+
+TVlOracleScript::TVlOracleScript() : commands_(this) {
+    selectDataSet_.SetQueryAllRecords(true);
+    selectDataSet_.SetReadAhead(kSelectReadAhead);
+    selectDataSet_.AfterFetchRecord = [this](TOracleDataSet& dataSet) {
+        MeasureFetchedRecord(dataSet);
+    };
+}
+
+TVlOracleScript::~TVlOracleScript() {
+    if (statisticsSession_) {
+        try {
+            statisticsSession_->LogOff();
+        } catch (...) {
+            // The session goes away with the component either way.
+        }
+    }
+}
+
+void TVlOracleScript::SetSession(TOracleSession* session) {
+    session_ = session;
+    statementQuery_.SetSession(session);
+    selectDataSet_.SetSession(session);
+}
+
+void TVlOracleScript::SetAutoTrace(TAutoTraceSet autoTrace) {
+    autoTrace_ = autoTrace;
+    if (autoTrace.Contains(atStatistics) && !statisticsSession_) {
+        if (session_ == nullptr) {
+            throw std::logic_error("Для статистики нужен сеанс скрипта"_cp);
+        }
+        std::unique_ptr<TOracleSession> statistics = session_->CreateSession();
+        statistics->SetLogonUsername(session_->LogonUsername());
+        statistics->SetLogonPassword(session_->LogonPassword());
+        statistics->SetLogonDatabase(session_->LogonDatabase());
+        statistics->SetConnectMode(session_->ConnectMode());
+        statistics->LogOn();
+        statisticsQuery_ = std::make_unique<TOracleQuery>(statistics.get());
+        statisticsSession_ = std::move(statistics);
+    } else if (!autoTrace.Contains(atStatistics) && statisticsSession_) {
+        statisticsQuery_.reset();
+        std::unique_ptr<TOracleSession> statistics = std::move(statisticsSession_);
+        statistics->LogOff();
+    }
+}
 
 void TVlOracleScript::SetLines(TStringList lines) {
     lines_ = std::move(lines);
@@ -13,6 +65,47 @@ void TVlOracleScript::SetLines(TStringList lines) {
 
 void TVlOracleScript::Parse() {
     parser_.Parse(lines_, commands_);
+}
+
+void TVlOracleScript::Execute() {
+    errorCount_ = 0;
+    if (HistorySave) {
+        history_.push_back(JoinLines(lines_));
+        historyIndex_ = static_cast<int32_t>(history_.size()) - 1;
+    }
+    Parse();
+    for (std::size_t i = 0; i < commands_.Count(); ++i) {
+        TVlOracleCommand& command = commands_.Items(i);
+        currentCommand_ = &command;
+        ExecuteCommand(command);
+        if (command.Status == csOracleError || command.Status == csCompiledWithErrors) {
+            ++errorCount_;
+        }
+        if (AfterCommand) {
+            bool handled = false;
+            AfterCommand(*this, handled);
+        }
+    }
+}
+
+void TVlOracleScript::SetCommandHandler(int32_t kind, TCommandHandler handler) {
+    commandHandlers_[kind] = std::move(handler);
+}
+
+void TVlOracleScript::MeasureFetchedRecord(TOracleDataSet& dataSet) {
+    if (dataSet.RecNo() > MaxRowCount) {
+        return;
+    }
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TOracleField& field = dataSet.Field(i);
+        if (field.IsNull() || field.DataType() == ftBlob) {
+            continue;
+        }
+        const int length = static_cast<int>(field.AsText().size());
+        if (length > field.Tag()) {
+            field.SetTag(length);
+        }
+    }
 }
 
 }  // namespace quillmark

@@ -1,0 +1,136 @@
+#include "oracle/OracleDataSet.h"
+
+#include <stdexcept>
+
+namespace quillmark {
+
+void TOracleDataSet::Open() {
+    if (active_) {
+        return;
+    }
+    RunAndFetch();
+    active_ = true;
+    if (AfterOpen) {
+        AfterOpen(*this);
+    }
+}
+
+void TOracleDataSet::Close() {
+    ResetRows();
+    active_ = false;
+    TOracleStatement::Close();
+}
+
+void TOracleDataSet::Refresh() {
+    if (!active_) {
+        throw std::logic_error("The dataset is not open");
+    }
+    RunAndFetch();
+    if (AfterRefresh) {
+        AfterRefresh(*this);
+    }
+}
+
+void TOracleDataSet::SetActive(bool active) {
+    if (active) {
+        Open();
+    } else {
+        Close();
+    }
+}
+
+void TOracleDataSet::SetReadAhead(int readAhead) {
+    if (readAhead < 1) {
+        throw std::invalid_argument("ReadAhead must be 1 or more");
+    }
+    readAhead_ = readAhead;
+}
+
+int TOracleDataSet::CountAllRecords() {
+    if (!active_) {
+        throw std::logic_error("The dataset is not open");
+    }
+    while (FetchOne()) {
+    }
+    return RecordCount();
+}
+
+void TOracleDataSet::First() {
+    MoveTo(0);
+    eof_ = rows_.empty();
+}
+
+void TOracleDataSet::Next() {
+    if (eof_) {
+        return;
+    }
+    if (current_ + 1 < rows_.size() || FetchBatch()) {
+        MoveTo(current_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void TOracleDataSet::RunAndFetch() {
+    try {
+        ResetRows();
+        Run();
+        if (queryAllRecords_) {
+            while (FetchOne()) {
+            }
+        } else {
+            FetchBatch();
+        }
+        First();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+bool TOracleDataSet::FetchOne() {
+    if (fetchedAll_) {
+        return false;
+    }
+    TOracleRow row;
+    if (!FetchRow(row)) {
+        fetchedAll_ = true;
+        return false;
+    }
+    rows_.push_back(std::move(row));
+    if (AfterFetchRecord) {
+        const std::size_t current = current_;
+        MoveTo(rows_.size() - 1);
+        try {
+            AfterFetchRecord(*this);
+        } catch (...) {
+            MoveTo(current);
+            throw;
+        }
+        MoveTo(current);
+    }
+    return true;
+}
+
+bool TOracleDataSet::FetchBatch() {
+    int fetched = 0;
+    while (fetched < readAhead_ && FetchOne()) {
+        ++fetched;
+    }
+    return fetched > 0;
+}
+
+void TOracleDataSet::MoveTo(std::size_t index) {
+    current_ = index;
+    SetCurrentRow(index < rows_.size() ? &rows_[index] : nullptr);
+}
+
+void TOracleDataSet::ResetRows() {
+    SetCurrentRow(nullptr);
+    rows_.clear();
+    current_ = 0;
+    eof_ = true;
+    fetchedAll_ = false;
+}
+
+}  // namespace quillmark

@@ -1,0 +1,162 @@
+#include "oracle/OracleValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "oracle/AsciiText.h"
+#include "oracle/LobLocator.h"
+
+namespace quillmark {
+
+namespace {
+
+std::string HexText(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0F];
+    }
+    return hex;
+}
+
+std::string FloatText(double number) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+// Reads the whole text as a number; false when it is none.
+bool ParseNumber(std::string_view text, double& number) {
+    text = ascii::Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+           std::isfinite(number);
+}
+
+std::invalid_argument ConversionError(const TOracleValue& value, std::string_view target) {
+    std::string shown = value.IsLob()    ? "a LOB"
+                        : value.IsNull() ? "Null"
+                                         : '"' + value.AsText() + '"';
+    return std::invalid_argument("Cannot convert " + shown + " to " + std::string(target));
+}
+
+// Reads Count digits at Pos into Number; false when they are not all digits.
+bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& number) {
+    if (pos + count > text.size()) {
+        return false;
+    }
+    const auto result = std::from_chars(text.data() + pos, text.data() + pos + count, number);
+    return result.ec == std::errc() && result.ptr == text.data() + pos + count;
+}
+
+bool ReadTime(std::string_view text, std::size_t pos, TOracleDate& date) {
+    return text.size() == pos + 9 && text[pos] == ' ' && text[pos + 3] == ':' &&
+           text[pos + 6] == ':' && ReadDigits(text, pos + 1, 2, date.Hour) &&
+           ReadDigits(text, pos + 4, 2, date.Minute) && ReadDigits(text, pos + 7, 2, date.Second);
+}
+
+bool IsValidDate(const TOracleDate& date) {
+    return date.Month >= 1 && date.Month <= 12 && date.Day >= 1 && date.Day <= 31 &&
+           date.Hour <= 23 && date.Minute <= 59 && date.Second <= 59;
+}
+
+}  // namespace
+
+std::string DateToText(const TOracleDate& date) {
+    char buffer[64];
+    if (date.Hour == 0 && date.Minute == 0 && date.Second == 0) {
+        std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", date.Day, date.Month, date.Year);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d %02d:%02d:%02d", date.Day, date.Month,
+                      date.Year, date.Hour, date.Minute, date.Second);
+    }
+    return buffer;
+}
+
+TOracleDate DateFromText(std::string_view text) {
+    TOracleDate date;
+    bool ok = false;
+    if (text.size() >= 10 && text[2] == '.' && text[5] == '.') {
+        ok = ReadDigits(text, 0, 2, date.Day) && ReadDigits(text, 3, 2, date.Month) &&
+             ReadDigits(text, 6, 4, date.Year);
+    } else if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
+        ok = ReadDigits(text, 0, 4, date.Year) && ReadDigits(text, 5, 2, date.Month) &&
+             ReadDigits(text, 8, 2, date.Day);
+    }
+    ok = ok && (text.size() == 10 || ReadTime(text, 10, date)) && IsValidDate(date);
+    if (!ok) {
+        throw std::invalid_argument("Cannot convert \"" + std::string(text) + "\" to a date");
+    }
+    return date;
+}
+
+std::string TOracleValue::AsText() const {
+    struct TVisitor {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(const std::string& text) const { return text; }
+        std::string operator()(int64_t number) const { return std::to_string(number); }
+        std::string operator()(double number) const { return FloatText(number); }
+        std::string operator()(const TOracleDate& date) const { return DateToText(date); }
+        std::string operator()(const std::shared_ptr<TLobLocator>& lob) const {
+            if (!lob || lob->IsNull()) {
+                return {};
+            }
+            return lob->LobType() == ltClob ? lob->Read() : HexText(lob->Read());
+        }
+    };
+    return std::visit(TVisitor{}, data_);
+}
+
+int64_t TOracleValue::AsInteger() const {
+    if (IsNull()) {
+        return 0;
+    }
+    if (const auto* number = std::get_if<int64_t>(&data_)) {
+        return *number;
+    }
+    return std::llround(AsFloat());
+}
+
+double TOracleValue::AsFloat() const {
+    if (IsNull()) {
+        return 0;
+    }
+    if (const auto* number = std::get_if<int64_t>(&data_)) {
+        return static_cast<double>(*number);
+    }
+    if (const auto* number = std::get_if<double>(&data_)) {
+        return *number;
+    }
+    double number = 0;
+    if (const auto* text = std::get_if<std::string>(&data_); text && ParseNumber(*text, number)) {
+        return number;
+    }
+    throw ConversionError(*this, "a number");
+}
+
+TOracleDate TOracleValue::AsDate() const {
+    if (const auto* date = std::get_if<TOracleDate>(&data_)) {
+        return *date;
+    }
+    if (const auto* text = std::get_if<std::string>(&data_)) {
+        return DateFromText(*text);
+    }
+    throw ConversionError(*this, "a date");
+}
+
+const std::shared_ptr<TLobLocator>& TOracleValue::AsLob() const {
+    if (const auto* lob = std::get_if<std::shared_ptr<TLobLocator>>(&data_)) {
+        return *lob;
+    }
+    throw ConversionError(*this, "a LOB");
+}
+
+}  // namespace quillmark
