@@ -100,7 +100,8 @@ void TVlOracleScript::PrintQuery(const TVlOracleCommand& command, const TCommand
         selectDataSet_.Variables().Clear();
         selectDataSet_.SetSQL(query);
         for (std::size_t i = 0; i < parameters.size(); ++i) {
-            const std::string name = ":" + std::to_string(i + 1);
+            std::string name = ":";
+            name += std::to_string(i + 1);
             selectDataSet_.Variables().Declare(name, vtString);
             selectDataSet_.Variables().Set(name, parameters[i]);
         }

@@ -191,11 +191,15 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
             startLine_ = static_cast<int32_t>(index);
         }
         TrackSpaces();
-        if (firstWord_.empty()) {
+        // A word is final once the space after it has arrived; an empty
+        // word is not looked for again after that.
+        if (firstWord_.empty() && !firstWordFinal_) {
             firstWord_ = RemoveTrailingTerminator(Word(1), ';');
+            firstWordFinal_ = spaceCount_ >= 1;
         }
-        if (secondWord_.empty()) {
+        if (secondWord_.empty() && !secondWordFinal_) {
             secondWord_ = RemoveTrailingTerminator(Word(2), ';');
+            secondWordFinal_ = spaceCount_ >= 2;
         }
         if (!block_) {
             if (TrySqlPlus()) {
@@ -252,9 +256,11 @@ bool TScriptParser::TrySqlPlus() {
 bool TScriptParser::TryPlSql() {
     if (firstWord_ == "DECLARE" || firstWord_ == "BEGIN") {
         kind_ = ckAnonymousBlock;
-    } else if (firstWord_ == "CREATE") {
+    } else if (firstWord_ == "CREATE" && !createTested_) {
+        // Words 2 to 4 decide; once all have arrived the answer stays.
+        createTested_ = spaceCount_ >= 4;
         nameWord_ = JoinedWords(2, 3) == "OR REPLACE" ? 5 : 3;
-        const std::string typeWord = Word(nameWord_ - 1);
+        const std::string_view typeWord = Word(nameWord_ - 1);
         for (std::size_t i = 0; i < kStoredUnitWords.size(); ++i) {
             if (typeWord == kStoredUnitWords[i]) {
                 kind_ = ckCreateFunction + static_cast<int32_t>(i);
@@ -300,7 +306,7 @@ void TScriptParser::ClassifySql() {
         if (JoinedWords(2, 3) == "OR REPLACE") {
             nameWord_ = 5;
         }
-        const std::string typeWord = Word(nameWord_ - 1);
+        const std::string_view typeWord = Word(nameWord_ - 1);
         if (typeWord == "VIEW") {
             kind_ = ckCreateView;
         } else if (typeWord == "TABLE") {
@@ -370,20 +376,24 @@ void TScriptParser::TrackSpaces() {
     }
 }
 
-std::string TScriptParser::Word(int k) const {
+std::string_view TScriptParser::Word(int k) const {
     if (k < 1 || k > kTrackedSpaces + 1) {
-        return ExtractWord(normalized_, k, " ");
+        return {};
     }
     if (spaceCount_ < k - 1) {
         return {};
     }
     const std::size_t begin = k == 1 ? 0 : spaces_[k - 2] + 1;
     const std::size_t end = spaceCount_ >= k ? spaces_[k - 1] : normalized_.size();
-    return normalized_.substr(begin, end - begin);
+    return std::string_view(normalized_).substr(begin, end - begin);
 }
 
 std::string TScriptParser::JoinedWords(int first, int second) const {
-    return std::string(TrimLeft(" " + Word(first) + " " + Word(second)));
+    std::string joined = " ";
+    joined += Word(first);
+    joined += ' ';
+    joined += Word(second);
+    return std::string(TrimLeft(joined));
 }
 
 std::size_t TScriptParser::StartOfWord(int k) const {
@@ -407,6 +417,9 @@ void TScriptParser::Reset() {
     block_ = false;
     spaceCount_ = 0;
     scannedTo_ = 0;
+    firstWordFinal_ = false;
+    secondWordFinal_ = false;
+    createTested_ = false;
 }
 
 }  // namespace quillmark

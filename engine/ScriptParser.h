@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/TextLines.h"
 #include "engine/VlOracleCommand.h"
@@ -22,11 +23,12 @@ private:
     void ClassifySql();
     void Reset();
 
-    // Word K (1-based, K up to kTrackedSpaces + 1) of the normalized text and
-    // the position where it starts; as ExtractWord/WordStart with the space,
-    // but without rescanning the text that a long command keeps growing.
+    // Word K (1-based, K up to kTrackedSpaces + 1; empty otherwise) of the
+    // normalized text and the position where it starts; as ExtractWord and
+    // WordStart with the space, but without rescanning the text that a long
+    // command keeps growing.
     void TrackSpaces();
-    std::string Word(int k) const;
+    std::string_view Word(int k) const;
     std::string JoinedWords(int first, int second) const;
     std::size_t StartOfWord(int k) const;
 
@@ -43,6 +45,10 @@ private:
     std::size_t spaces_[kTrackedSpaces] = {};
     int spaceCount_ = 0;
     std::size_t scannedTo_ = 0;
+    bool firstWordFinal_ = false;
+    bool secondWordFinal_ = false;
+    // The CREATE test has seen all the words it depends on and failed.
+    bool createTested_ = false;
     // An open "/*" comment at the end of the previous line; lives for the whole parse.
     bool inComment_ = false;
 };

@@ -1,0 +1,8 @@
+CREATE OR REPLACE
+PACKAGE BODY
+
+scott.pkg
+IS
+BEGIN
+  NULL;
+END;
