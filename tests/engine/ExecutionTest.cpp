@@ -282,6 +282,39 @@ TEST_F(ExecutionTest, SpoolCopiesEveryPieceWithoutLeadingLineBreak) {
     std::filesystem::remove(path);
 }
 
+TEST_F(ExecutionTest, DictionaryListingsPrintInNavyUncutAndReportTheirErrors) {
+    script_.MaxRowCount = 1;
+    session_.On("SELECT name, value FROM v$parameter WHERE name LIKE :1")
+        .Columns({{"NAME", ftString, 80}, {"VALUE", ftString, 512}})
+        .Row({"db_name", "orcl"})
+        .Row({"db_block_size", "8192"})
+        .FunctionCode(4);
+    session_.On("SELECT name FROM v$sga").Error("ORA-00942: table or view does not exist  \n", 942);
+    TVlOracleCommand show;
+    show.Kind = ckShow;
+    TCommandContext context;
+    context.ListingWidth = 4000;
+    std::vector<TColor> colors;
+    std::string text;
+    script_.Output().AddObserver([&](const TOutputPiece& piece) {
+        colors.push_back(piece.Color);
+        TPlainTextOutput::Append(text, piece);
+    });
+    script_.PrintQuery(show, context, "SELECT name, value FROM v$parameter WHERE name LIKE :1",
+                       {"db%"});
+    // The listing is not limited by MaxRowCount; the second row was not
+    // measured and is cut to the widths of the first.
+    EXPECT_EQ(text, "\nNAME    VALUE\n------- -----\ndb_name orcl \ndb_bloc 8192 \n\n");
+    EXPECT_EQ(session_.Executed().back().Bind(":1"), TOracleValue("db%"));
+    EXPECT_EQ(colors, (std::vector<TColor>{clBlack, clNavy, clNavy, clNavy, clNavy, clBlack}));
+    EXPECT_FALSE(script_.SelectDataSet().Active());
+
+    text.clear();
+    script_.PrintQuery(show, context, "SELECT name FROM v$sga", {});
+    EXPECT_EQ(text, "\nORA-00942: table or view does not exist\n");
+    EXPECT_EQ(show.Status, csOk);
+}
+
 TEST_F(ExecutionTest, StatisticsSessionFollowsTheAutoTraceSet) {
     session_.SetLogonUsername("SCOTT");
     session_.SetLogonPassword("TIGER");
