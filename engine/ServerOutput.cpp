@@ -1,5 +1,5 @@
-// Server output (DBMS_OUTPUT) around every statement, and the hooks of
-// automatic tracing.
+// Server output (DBMS_OUTPUT) around every statement: the buffer is enabled
+// before it and the lines it wrote are printed after it.
 #include <optional>
 
 #include "engine/VlOracleScript.h"
@@ -23,12 +23,5 @@ void TVlOracleScript::PrintServerOutput() {
         AddLine(*line, clBlack);
     }
 }
-
-// Statistics and execution plans are printed by the AUTOTRACE support, which
-// hooks in here; until SET AUTOTRACE turns them on these do nothing.
-void TVlOracleScript::SnapshotStatistics(TVlOracleCommand&, TCommandContext&) {}
-void TVlOracleScript::CollectStatistics(TVlOracleCommand&, TCommandContext&) {}
-void TVlOracleScript::PrintStatistics(TVlOracleCommand&, TCommandContext&) {}
-void TVlOracleScript::PrintExplainPlan(TVlOracleCommand&, TCommandContext&) {}
 
 }  // namespace quillmark

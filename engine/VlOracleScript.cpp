@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/Cp1251.h"
+#include "engine/SessionCommands.h"
+#include "engine/SettingsCommands.h"
 
 namespace quillmark {
 
@@ -19,6 +21,8 @@ TVlOracleScript::TVlOracleScript() : commands_(this) {
     selectDataSet_.AfterFetchRecord = [this](TOracleDataSet& dataSet) {
         MeasureFetchedRecord(dataSet);
     };
+    RegisterSettingsCommands(*this);
+    RegisterSessionCommands(*this);
 }
 
 TVlOracleScript::~TVlOracleScript() {

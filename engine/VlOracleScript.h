@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AutoTraceStatistics.h"
 #include "engine/CommandContext.h"
 #include "engine/ScriptOutput.h"
 #include "engine/ScriptParser.h"
+#include "engine/TextFilePrinter.h"
 #include "engine/TextLines.h"
 #include "engine/VlOracleCommand.h"
 #include "oracle/OracleDataSet.h"
@@ -36,6 +39,12 @@ public:
         }
     }
     constexpr bool Contains(TAutoTrace flag) const { return (bits_ & (1u << flag)) != 0; }
+    // This set with Flag added.
+    constexpr TAutoTraceSet With(TAutoTrace flag) const {
+        TAutoTraceSet result = *this;
+        result.bits_ |= static_cast<uint8_t>(1u << flag);
+        return result;
+    }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr uint8_t Bits() const { return bits_; }
     constexpr bool operator==(const TAutoTraceSet&) const = default;
@@ -44,12 +53,13 @@ private:
     uint8_t bits_ = 0;
 };
 
-// A bind variable declared by VARIABLE: its type code, value and, for a
-// CLOB, its locator.
+// A bind variable declared by VARIABLE: the external type code of its type
+// (see TypeCode), its value (Null until assigned) and, for a CLOB, the
+// locator bound in its place.
 struct TVariableData {
-    int32_t TypeCode = 0;
-    std::string Value;
-    std::shared_ptr<TLobLocator> Lob;
+    int32_t DataType = 0;
+    TOracleValue Value;
+    std::shared_ptr<TLobLocator> Locator;
 };
 
 struct TBindVariable {
@@ -99,6 +109,13 @@ public:
     bool Timing = true;
     bool FeedBack = true;
     bool Wrap = false;
+    // Prints the spool file on paper for SPOOL OUT; supplied by the front end.
+    TTextFilePrinter* TextFilePrinter = nullptr;
+    // The file the script was read from, if any: "@" looks for relative
+    // names in its folder first.
+    std::filesystem::path ScriptFile;
+    // 0 for a script the user runs; one more for each "@" level below it.
+    int32_t NestingLevel = 0;
 
     // --- SQL*Plus emulation settings
     int32_t CharWidth = 1000;
@@ -182,6 +199,8 @@ public:
     void BindDeclaredVariables(TOracleStatement& statement);
     // Copies the values of bound variables back into the script's variables.
     void ReadBackVariables(TOracleStatement& statement);
+    // The bind variable of that name (ASCII case ignored); null when none.
+    TBindVariable* FindBindVariable(std::string_view name);
 
 private:
     void DispatchCommand(TVlOracleCommand& command, TCommandContext& context);
@@ -208,6 +227,7 @@ private:
     TOracleDataSet selectDataSet_;
     std::unique_ptr<TOracleSession> statisticsSession_;
     std::unique_ptr<TOracleQuery> statisticsQuery_;
+    TAutoTraceStatistics statistics_;
 
     TScriptOutput output_;
     std::map<int32_t, TCommandHandler> commandHandlers_;

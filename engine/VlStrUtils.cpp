@@ -103,6 +103,40 @@ std::size_t PieceCount(std::string_view text, std::string_view characters) {
     return count;
 }
 
+std::size_t SpaceCount(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text) {
+        if (c == ' ') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::string RemoveChars(std::string_view text, std::string_view characters) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (characters.find(c) == std::string_view::npos) {
+            result += c;
+        }
+    }
+    return result;
+}
+
+std::string ExtractAfter(std::string_view text, std::string_view marker,
+                         std::string_view terminators) {
+    const std::size_t found = text.find(marker);
+    if (found == std::string_view::npos) {
+        return {};
+    }
+    std::string_view rest = text.substr(found + marker.size());
+    if (!terminators.empty()) {
+        rest = rest.substr(0, rest.find_first_of(terminators));
+    }
+    return std::string(Trim(rest));
+}
+
 std::string_view TrimLeft(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {

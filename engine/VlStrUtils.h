@@ -36,6 +36,18 @@ std::string PadRight(std::string_view text, std::size_t width);
 // Number of characters of the set in Text plus 1; 0 for an empty text.
 std::size_t PieceCount(std::string_view text, std::string_view characters);
 
+// Number of spaces in Text.
+std::size_t SpaceCount(std::string_view text);
+
+// Text without any of the characters of the set.
+std::string RemoveChars(std::string_view text, std::string_view characters);
+
+// The text after the first occurrence of Marker up to the nearest following
+// character of Terminators (to the end when none follows or the set is
+// empty), trimmed; empty when Marker does not occur.
+std::string ExtractAfter(std::string_view text, std::string_view marker,
+                         std::string_view terminators);
+
 // Blanks here are every character whose code is at most that of the space.
 inline bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';

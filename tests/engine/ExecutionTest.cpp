@@ -263,7 +263,7 @@ TEST_F(ExecutionTest, EchoNumbersLinesAndOwnErrorsPrintInRed) {
     script_.SetInvitation("");
     EXPECT_EQ(script_.Invitation(), "SQL>");
     script_.SetInvitation("DEPLOY>");
-    ExpectGolden("-- header\nrem one\nsho errors\n", "echo");
+    ExpectGolden("-- header\nrem one\nsho linesize\n", "echo");
     EXPECT_EQ(script_.ErrorCount(), 0);
 }
 

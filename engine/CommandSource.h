@@ -1,0 +1,35 @@
+// The source lines of a SQL*Plus command as the user typed them. A command's
+// Text is upper case and comment-free; the few things that must keep their
+// case (DEFINE values, "@" file names) are taken from the source instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+class TVlOracleCommand;
+
+// The command's SourceText from the line on which the command itself begins:
+// the blank and comment-only lines kept in front of it are dropped.
+std::string CommandSource(const TVlOracleCommand& command);
+
+// Source lines normalized as the parser makes a SQL*Plus command's Text,
+// except for upper-casing: comments removed, runs of spaces collapsed, the
+// non-empty lines joined by one space, the final ";" removed.
+std::string NormalizeSource(std::string_view sourceText);
+
+// The command's text normalized as Text is (comments removed, runs of spaces
+// collapsed, the final ";" removed) but with the case of its letters kept.
+// Text itself when the source does not give back Text once upper-cased.
+std::string CommandTextAsWritten(const TVlOracleCommand& command);
+
+// Everything after the command word of Text, spaces collapsed, upper case.
+std::string CommandArguments(const TVlOracleCommand& command);
+
+// The value of «NAME = value» (DEFINE, VARIABLE): everything after the first
+// "=" of the command's source, trimmed, with its double quotes removed; its
+// case is kept.
+std::string AssignedValue(const TVlOracleCommand& command);
+
+}  // namespace quillmark

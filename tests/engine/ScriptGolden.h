@@ -1,0 +1,84 @@
+// A script component bound to a scripted session, run on a script text; its
+// whole output, as plain text and as the RTF document, is compared with
+// stored expected files in tests/fixtures/engine. QM_REGENERATE_GOLDEN=1
+// rewrites them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/Cp1251.h"
+#include "engine/PlainTextOutput.h"
+#include "engine/TextLines.h"
+#include "engine/VlOracleScript.h"
+#include "tests/support/ScriptedSession.h"
+
+namespace quillmark {
+
+// Elapsed times differ from run to run; the expected files hold 0.000.
+inline std::string WithoutElapsedTimes(std::string text) {
+    const std::string prefix = "Затрачено времени: "_cp;
+    std::size_t pos = 0;
+    while ((pos = text.find(prefix, pos)) != std::string::npos) {
+        const std::size_t begin = pos + prefix.size();
+        std::size_t end = begin;
+        while (end < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) {
+            ++end;
+        }
+        text.replace(begin, end - begin, "0.000");
+        pos = begin;
+    }
+    return text;
+}
+
+class ScriptGoldenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        session_.SetLogonUsername("SCOTT");
+        session_.SetLogonPassword("TIGER");
+        session_.SetLogonDatabase("ORCL");
+        session_.LogOn();
+        script_.SetSession(&session_);
+        script_.MaxRowCount = 50000;
+    }
+
+    // Runs the script (UTF-8 text, lines separated by "\n") and returns its
+    // plain-text output (UTF-8, times zeroed).
+    std::string Run(const std::string& text) {
+        TPlainTextOutput plain(script_.Output());
+        script_.SetLines(SplitLines(Utf8ToCp1251(text)));
+        script_.Execute();
+        return Cp1251ToUtf8(WithoutElapsedTimes(plain.Text()));
+    }
+
+    // Runs the script and compares both forms of its output with NAME.txt
+    // (UTF-8) and NAME.rtf (the document's own bytes).
+    void ExpectGolden(const std::string& text, const std::string& name) {
+        const std::string plain = Run(text);
+        ExpectGoldenFile(plain, name + ".txt");
+        ExpectGoldenFile(WithoutElapsedTimes(script_.OutputStream()), name + ".rtf");
+    }
+
+    static void ExpectGoldenFile(const std::string& actual, const std::string& fileName) {
+        const auto path = std::filesystem::path(QM_FIXTURES_DIR) / "engine" / fileName;
+        if (std::getenv("QM_REGENERATE_GOLDEN") != nullptr) {
+            std::ofstream(path, std::ios::binary) << actual;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream expected;
+        expected << in.rdbuf();
+        EXPECT_EQ(actual, expected.str()) << "differs from " << path;
+    }
+
+    TScriptedSession session_;
+    TVlOracleScript script_;
+};
+
+}  // namespace quillmark
