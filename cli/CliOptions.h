@@ -1,25 +1,28 @@
 // Command-line arguments of quillmark-cli.
 #pragma once
 
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "cli/CliError.h"
 
 namespace quillmark::cli {
 
 struct TCliOptions {
-    enum class TCommand { Help, List };
+    enum class TCommand { Help, List, Run };
     TCommand Command = TCommand::Help;
-    bool Json = false;
+    // The script file of list and run.
     std::string File;
+    // list: --json.
+    bool Json = false;
+    // run: --connect, as given (UTF-8); none means the default logon.
+    std::optional<std::string> Connect;
+    // run: --rtf, the file that receives the output as an RTF document.
+    std::string RtfFile;
 };
 
-// Wrong arguments; the message is UTF-8 and meant for stderr.
-class TUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
+// Raises TUsageError for wrong arguments.
 TCliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 // The text that --help prints (UTF-8).

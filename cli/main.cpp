@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -5,6 +8,8 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ListCommand.h"
+#include "cli/RunCommand.h"
+#include "cli/TerminalRenderer.h"
 #include "engine/Cp1251.h"
 
 namespace {
@@ -35,6 +40,16 @@ int main(int argc, char** argv) {
                 return kExitUsage;
             }
             return 0;
+        case TCliOptions::TCommand::Run: {
+            const bool isTerminal = ::isatty(STDOUT_FILENO) == 1;
+            const TRunConsole console{
+                .Out = std::cout,
+                .Err = std::cerr,
+                .Colors = UseColors(isTerminal, std::getenv("TERM"), std::getenv("NO_COLOR")),
+                .FlushLines = isTerminal,
+            };
+            return RunCommand(options, TRunSettings{}, console);
+        }
     }
     return 0;
 }

@@ -2,61 +2,21 @@
 // expected output. QM_REGENERATE_GOLDEN=1 rewrites the expected files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cli/CliOptions.h"
 #include "cli/JsonWriter.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/support/GoldenFile.h"
 
 namespace quillmark::cli {
 namespace {
 
 const std::filesystem::path kFixtures = QM_FIXTURES_DIR;
 
-struct TRunResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs the program with the given argument string (already quoted) and
-// collects its standard output; standard error goes to the test log.
-TRunResult RunCli(const std::string& arguments) {
-    const std::string command = std::string("'") + QM_CLI_PATH + "' " + arguments;
-    TRunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 void ExpectGolden(const std::string& actual, const std::string& goldenName) {
-    const auto path = kFixtures / goldenName;
-    if (std::getenv("QM_REGENERATE_GOLDEN") != nullptr) {
-        std::ofstream(path, std::ios::binary) << actual;
-    }
-    EXPECT_EQ(actual, ReadFile(path)) << "differs from " << path;
+    ExpectGoldenFile(actual, kFixtures / goldenName);
 }
 
 TEST(CliTest, ListPrintsTheCommandList) {
@@ -90,11 +50,68 @@ TEST(CliTest, BadArgumentsAndUnreadableFilesExitWithTwo) {
 }
 
 TEST(CliTest, HelpDescribesTheCommands) {
-    for (const char* arguments : {"--help", "list --help", "-h"}) {
+    for (const char* arguments : {"--help", "list --help", "-h", "run --help", "run x.sql -h"}) {
         const TRunResult result = RunCli(arguments);
         EXPECT_EQ(result.exitCode, 0) << arguments;
         EXPECT_NE(result.out.find("quillmark-cli list [--json]"), std::string::npos) << arguments;
+        EXPECT_NE(result.out.find("quillmark-cli run ФАЙЛ [--connect"), std::string::npos)
+            << arguments;
     }
+}
+
+TEST(CliTest, RunRejectsBadArgumentsAndFilesBeforeLoggingOn) {
+    const std::string script = "'" + (kFixtures / "list_fixture.sql").string() + "'";
+    const std::string cases[] = {
+        "run",
+        "run a.sql b.sql",
+        "run " + script + " --json",
+        "run " + script + " --connect",
+        "run " + script + " --connect ''",
+        "run " + script + " --connect=",
+        "run " + script + " --connect a/b@SANDBOX --connect c/d@SANDBOX",
+        "run " + script + " --connect 'a/b@SANDBOX as dba'",
+        "run " + script + " --rtf",
+        "run " + script + " --rtf=",
+        "run " + script + " --rtf a.rtf --rtf b.rtf",
+        "run " + script + " --rtf /nonexistent/out.rtf",
+        "run " + script + " --rtf '" + kFixtures.string() + "'",
+        "run /nonexistent/script.sql",
+        "run '" + kFixtures.string() + "'",
+    };
+    for (const std::string& arguments : cases) {
+        const TRunResult result = RunCli(arguments + " 2>/dev/null");
+        EXPECT_EQ(result.exitCode, 2) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+    }
+}
+
+// No Oracle server answers there (and this machine may have no Oracle
+// client): the logon fails with a message that hides the password.
+TEST(CliTest, AFailedLogonExitsWithTwoAndHidesThePassword) {
+    const TRunResult result = RunCli("run --connect 'scott/tiger-pw@127.0.0.1:9/nothing' '" +
+                                     (kFixtures / "list_fixture.sql").string() + "' 2>&1");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.out.find("scott/*****@127.0.0.1:9/nothing"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("tiger-pw"), std::string::npos) << result.out;
+}
+
+TEST(CliTest, RunOptionsInAnyOrderAndBothSpellings) {
+    const TCliOptions spaced =
+        ParseCliOptions({"run", "--rtf", "out.rtf", "deploy.sql", "--connect", "a/b@SANDBOX"});
+    EXPECT_EQ(spaced.Command, TCliOptions::TCommand::Run);
+    EXPECT_EQ(spaced.File, "deploy.sql");
+    EXPECT_EQ(spaced.Connect, "a/b@SANDBOX");
+    EXPECT_EQ(spaced.RtfFile, "out.rtf");
+
+    const TCliOptions joined =
+        ParseCliOptions({"run", "--connect=a/b=c@SANDBOX", "--rtf=-out.rtf", "--", "-x.sql"});
+    EXPECT_EQ(joined.File, "-x.sql");
+    EXPECT_EQ(joined.Connect, "a/b=c@SANDBOX");
+    EXPECT_EQ(joined.RtfFile, "-out.rtf");
+
+    const TCliOptions plain = ParseCliOptions({"run", "deploy.sql"});
+    EXPECT_EQ(plain.Connect, std::nullopt);
+    EXPECT_EQ(plain.RtfFile, "");
 }
 
 TEST(CliTest, OptionsAfterDoubleDashAreFiles) {

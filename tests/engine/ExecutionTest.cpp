@@ -14,44 +14,13 @@
 #include "engine/PlainTextOutput.h"
 #include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/ScriptedSession.h"
 
 namespace quillmark {
 namespace {
 
 const std::filesystem::path kGoldenDir = std::filesystem::path(QM_FIXTURES_DIR) / "engine";
-
-// Elapsed times differ from run to run; the expected files hold 0.000.
-std::string WithoutTimes(std::string text) {
-    const std::string prefix = "Затрачено времени: "_cp;
-    std::size_t pos = 0;
-    while ((pos = text.find(prefix, pos)) != std::string::npos) {
-        const std::size_t begin = pos + prefix.size();
-        std::size_t end = begin;
-        while (end < text.size() &&
-               (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) {
-            ++end;
-        }
-        text.replace(begin, end - begin, "0.000");
-        pos = begin;
-    }
-    return text;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void ExpectGoldenFile(const std::string& actual, const std::string& fileName) {
-    const auto path = kGoldenDir / fileName;
-    if (std::getenv("QM_REGENERATE_GOLDEN") != nullptr) {
-        std::ofstream(path, std::ios::binary) << actual;
-    }
-    EXPECT_EQ(actual, ReadFile(path)) << "differs from " << path;
-}
 
 class ExecutionTest : public testing::Test {
 protected:
@@ -67,15 +36,15 @@ protected:
         TPlainTextOutput plain(script_.Output());
         script_.SetLines(SplitLines(text));
         script_.Execute();
-        return Cp1251ToUtf8(WithoutTimes(plain.Text()));
+        return Cp1251ToUtf8(WithoutElapsedTimes(plain.Text()));
     }
 
     // Runs the script and compares both forms of its output with NAME.txt
     // (UTF-8) and NAME.rtf (the document's own bytes).
     void ExpectGolden(const std::string& text, const std::string& name) {
         const std::string plain = Run(text);
-        ExpectGoldenFile(plain, name + ".txt");
-        ExpectGoldenFile(WithoutTimes(script_.OutputStream()), name + ".rtf");
+        ExpectGoldenFile(plain, kGoldenDir / (name + ".txt"));
+        ExpectGoldenFile(WithoutElapsedTimes(script_.OutputStream()), kGoldenDir / (name + ".rtf"));
     }
 
     TScriptedSession session_;
@@ -274,11 +243,11 @@ TEST_F(ExecutionTest, SpoolCopiesEveryPieceWithoutLeadingLineBreak) {
     script_.SetSpool(true);
     script_.AddOutput("", clBlack, {}, 10, true);
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_EQ(ReadFileBytes(path), "");
     script_.Timing = false;
     session_.On("commit").FunctionCode(54);
     Run("commit;");
-    EXPECT_EQ(ReadFile(path), "SQL> commit;\r\n\r\nCommit complete\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "SQL> commit;\r\n\r\nCommit complete\r\n\r\n");
     std::filesystem::remove(path);
 }
 

@@ -17,26 +17,10 @@
 #include "engine/PlainTextOutput.h"
 #include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/ScriptedSession.h"
 
 namespace quillmark {
-
-// Elapsed times differ from run to run; the expected files hold 0.000.
-inline std::string WithoutElapsedTimes(std::string text) {
-    const std::string prefix = "Затрачено времени: "_cp;
-    std::size_t pos = 0;
-    while ((pos = text.find(prefix, pos)) != std::string::npos) {
-        const std::size_t begin = pos + prefix.size();
-        std::size_t end = begin;
-        while (end < text.size() &&
-               (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) {
-            ++end;
-        }
-        text.replace(begin, end - begin, "0.000");
-        pos = begin;
-    }
-    return text;
-}
 
 class ScriptGoldenTest : public testing::Test {
 protected:
@@ -62,19 +46,12 @@ protected:
     // (UTF-8) and NAME.rtf (the document's own bytes).
     void ExpectGolden(const std::string& text, const std::string& name) {
         const std::string plain = Run(text);
-        ExpectGoldenFile(plain, name + ".txt");
-        ExpectGoldenFile(WithoutElapsedTimes(script_.OutputStream()), name + ".rtf");
+        ExpectGoldenFile(plain, GoldenPath(name + ".txt"));
+        ExpectGoldenFile(WithoutElapsedTimes(script_.OutputStream()), GoldenPath(name + ".rtf"));
     }
 
-    static void ExpectGoldenFile(const std::string& actual, const std::string& fileName) {
-        const auto path = std::filesystem::path(QM_FIXTURES_DIR) / "engine" / fileName;
-        if (std::getenv("QM_REGENERATE_GOLDEN") != nullptr) {
-            std::ofstream(path, std::ios::binary) << actual;
-        }
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream expected;
-        expected << in.rdbuf();
-        EXPECT_EQ(actual, expected.str()) << "differs from " << path;
+    static std::filesystem::path GoldenPath(const std::string& fileName) {
+        return std::filesystem::path(QM_FIXTURES_DIR) / "engine" / fileName;
     }
 
     TScriptedSession session_;

@@ -18,6 +18,7 @@
 #include "engine/PlainTextOutput.h"
 #include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
+#include "tests/support/GoldenFile.h"
 #include "tests/support/ScriptedSession.h"
 
 namespace quillmark {
@@ -52,15 +53,19 @@ protected:
         TPlainTextOutput plain(script_.Output());
         script_.SetLines(SplitLines(Utf8ToCp1251(text)));
         script_.Execute();
-        return Cp1251ToUtf8(WithoutTimes(plain.Text()));
+        return Cp1251ToUtf8(WithoutElapsedTimes(plain.Text()));
     }
 
     // Runs the script and compares its plain output with NAME.txt (UTF-8) and
     // the whole RTF document with NAME.rtf.
     void ExpectGolden(const std::string& text, const std::string& name) {
         const std::string plain = Run(text);
-        ExpectGoldenFile(plain, name + ".txt");
-        ExpectGoldenFile(WithoutTimes(script_.OutputStream()), name + ".rtf");
+        ExpectGoldenFile(plain, GoldenPath(name + ".txt"));
+        ExpectGoldenFile(WithoutElapsedTimes(script_.OutputStream()), GoldenPath(name + ".rtf"));
+    }
+
+    static std::filesystem::path GoldenPath(const std::string& fileName) {
+        return std::filesystem::path(QM_FIXTURES_DIR) / "engine" / fileName;
     }
 
     // A file in the test's folder (Content in UTF-8, stored in Windows-1251).
@@ -76,33 +81,6 @@ protected:
         std::ostringstream content;
         content << in.rdbuf();
         return Cp1251ToUtf8(content.str());
-    }
-
-    static std::string WithoutTimes(std::string text) {
-        const std::string prefix = "Затрачено времени: "_cp;
-        std::size_t pos = 0;
-        while ((pos = text.find(prefix, pos)) != std::string::npos) {
-            const std::size_t begin = pos + prefix.size();
-            std::size_t end = begin;
-            while (end < text.size() &&
-                   (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) {
-                ++end;
-            }
-            text.replace(begin, end - begin, "0.000");
-            pos = begin;
-        }
-        return text;
-    }
-
-    static void ExpectGoldenFile(const std::string& actual, const std::string& fileName) {
-        const auto path = std::filesystem::path(QM_FIXTURES_DIR) / "engine" / fileName;
-        if (std::getenv("QM_REGENERATE_GOLDEN") != nullptr) {
-            std::ofstream(path, std::ios::binary) << actual;
-        }
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream expected;
-        expected << in.rdbuf();
-        EXPECT_EQ(actual, expected.str()) << "differs from " << path;
     }
 
     std::filesystem::path folder_;

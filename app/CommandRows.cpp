@@ -1,0 +1,31 @@
+#include "app/CommandRows.h"
+
+#include "app/CommandListRow.h"
+#include "engine/Cp1251.h"
+
+namespace quillmark {
+
+std::vector<TCommandRow> CommandRows(const TVlOracleCommands& commands) {
+    std::vector<TCommandRow> rows;
+    rows.reserve(commands.Count());
+    for (std::size_t i = 0; i < commands.Count(); ++i) {
+        const TVlOracleCommand& command = commands.Items(i);
+        rows.push_back({CommandListRow(i + 1, command), LacksSchema(command) ? clRed : clBlack});
+    }
+    return rows;
+}
+
+void MarkCommandRow(TCommandRow& row, TCommandStatus status) {
+    const std::size_t colon = row.Text.find(':');
+    if (colon != std::string::npos) {
+        row.Text.erase(colon + 1);
+    }
+    if (status == csOk) {
+        row.Text += " Ок"_cp;
+    } else {
+        row.Text += " Ошибка"_cp;
+        row.Color = clRed;
+    }
+}
+
+}  // namespace quillmark

@@ -1,0 +1,45 @@
+#include "app/CriticalObjects.h"
+
+#include "app/Settings.h"
+#include "oracle/OracleDataSet.h"
+
+namespace quillmark {
+
+bool IsCriticalObject(const std::string& criticalObjects, const std::string& owner,
+                      const std::string& name) {
+    return criticalObjects.find(owner + ".*") != std::string::npos ||
+           criticalObjects.find(owner + "." + name) != std::string::npos;
+}
+
+std::vector<std::string> CriticalObjectsIn(TOracleDataSet& dataSet,
+                                           const std::string& criticalObjects) {
+    std::vector<std::string> found;
+    if (!dataSet.Active()) {
+        return found;
+    }
+    TOracleField& owner = dataSet.FieldByName("OWNER");
+    TOracleField& name = dataSet.FieldByName("OBJECT_NAME");
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        if (IsCriticalObject(criticalObjects, owner.AsText(), name.AsText())) {
+            found.push_back(owner.AsText() + "." + name.AsText());
+        }
+    }
+    dataSet.First();
+    return found;
+}
+
+TCriticalObjectsFound FindCriticalObjects(const TSettings& settings, TOracleDataSet& objects,
+                                          TOracleDataSet& dependent) {
+    TCriticalObjectsFound found;
+    found.ChangedChecked = settings.AlertObjectChanged;
+    found.DependentChecked = settings.AlertObjectDependent;
+    if (settings.AlertObjectChanged) {
+        found.Changed = CriticalObjectsIn(objects, settings.CriticalObjects);
+    }
+    if (settings.AlertObjectDependent) {
+        found.Dependent = CriticalObjectsIn(dependent, settings.CriticalObjects);
+    }
+    return found;
+}
+
+}  // namespace quillmark

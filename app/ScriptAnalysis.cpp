@@ -1,0 +1,160 @@
+#include "app/ScriptAnalysis.h"
+
+#include <algorithm>
+
+#include "app/CommandRows.h"
+#include "app/CountsPanel.h"
+#include "app/DataModuleSql.h"
+#include "app/MainDM.h"
+#include "engine/VlStrUtils.h"
+#include "oracle/OracleDataSet.h"
+
+namespace quillmark {
+
+namespace {
+
+bool IsQuoted(std::string_view part) {
+    return part.size() >= 2 && part.front() == '"' && part.back() == '"';
+}
+
+void AddOnce(std::vector<std::string>& values, std::string value) {
+    if (std::find(values.begin(), values.end(), value) == values.end()) {
+        values.push_back(std::move(value));
+    }
+}
+
+// ", " joined ":" + Prefix + 1, 2, ... Count in parentheses.
+std::string BindList(char prefix, std::size_t count) {
+    std::string list = "(";
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (i > 1) {
+            list += ", ";
+        }
+        list += ':';
+        list += prefix;
+        list += std::to_string(i);
+    }
+    return list + ")";
+}
+
+void ReplaceFirst(std::string& text, std::string_view what, const std::string& with) {
+    const std::size_t at = text.find(what);
+    if (at != std::string::npos) {
+        text.replace(at, what.size(), with);
+    }
+}
+
+// Part as the dictionary holds it (see DictionaryName), its quoted form
+// looked up in Source from SearchFrom on; SearchFrom then moves past it.
+std::string DictionaryNameFrom(const std::string& part, const std::string& source,
+                               std::size_t& searchFrom) {
+    if (!IsQuoted(part)) {
+        return part;
+    }
+    const std::string parsed = part.substr(1, part.size() - 2);
+    // A quoted identifier holds no double quote, so it stands between two
+    // neighbouring quotes of the source: every such pair is tried in turn.
+    std::size_t open = source.find('"', searchFrom);
+    while (open != std::string::npos) {
+        const std::size_t close = source.find('"', open + 1);
+        if (close == std::string::npos) {
+            break;
+        }
+        const std::string_view candidate =
+            std::string_view(source).substr(open + 1, close - open - 1);
+        if (UpperCaseAscii(candidate) == parsed) {
+            searchFrom = close + 1;
+            return std::string(candidate);
+        }
+        open = close;
+    }
+    return parsed;
+}
+
+}  // namespace
+
+std::string DictionaryName(const std::string& part, const TVlOracleCommand& command) {
+    std::size_t searchFrom = 0;
+    return DictionaryNameFrom(part, command.SourceText, searchFrom);
+}
+
+TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands) {
+    TChangedObjectNames names;
+    for (std::size_t i = commands.Count(); i-- > 0;) {
+        const TVlOracleCommand& command = commands.Items(i);
+        const std::string owner = command.ObjectOwner();
+        const std::string name = command.ObjectName();
+        if (owner.empty() || name.empty()) {
+            continue;
+        }
+        std::size_t searchFrom = 0;
+        AddOnce(names.Owners, DictionaryNameFrom(owner, command.SourceText, searchFrom));
+        AddOnce(names.Names, DictionaryNameFrom(name, command.SourceText, searchFrom));
+    }
+    return names;
+}
+
+std::string WhereLineWithBinds(std::string_view whereLine, std::size_t ownerCount,
+                               std::size_t nameCount) {
+    std::string line(whereLine);
+    ReplaceFirst(line, dmsql::kOwnerList, BindList('o', ownerCount));
+    ReplaceFirst(line, dmsql::kObjectNameList, BindList('n', nameCount));
+    return line;
+}
+
+void BindChangedObjectNames(TOracleDataSet& dataSet, int lineIndex, std::string_view whereLine,
+                            const TChangedObjectNames& names) {
+    dataSet.SetSQLLine(lineIndex,
+                       WhereLineWithBinds(whereLine, names.Owners.size(), names.Names.size()));
+    TOracleVariables& variables = dataSet.Variables();
+    variables.Clear();
+    for (std::size_t i = 0; i < names.Owners.size(); ++i) {
+        const std::string name = "o" + std::to_string(i + 1);
+        variables.Declare(name, vtString);
+        variables.Set(name, names.Owners[i]);
+    }
+    for (std::size_t i = 0; i < names.Names.size(); ++i) {
+        const std::string name = "n" + std::to_string(i + 1);
+        variables.Declare(name, vtString);
+        variables.Set(name, names.Names[i]);
+    }
+}
+
+void RefreshAnalysis(TMainDM& dm, const TStringList& lines) {
+    TMainUi& ui = dm.Ui();
+    TWaitCursor waitCursor(ui);
+    dm.SetCommandRows({});
+    dm.Script().ClearOutput();
+    ui.Changed(TMainView::Output);
+
+    dm.Script().SetLines(lines);
+    const TVlOracleCommands& commands = dm.Script().Commands();
+    dm.SetCommandRows(CommandRows(commands));
+    const TChangedObjectNames names = ChangedObjectNames(commands);
+
+    dm.odsObjects().Close();
+    dm.odsDependent().Close();
+    ui.Changed(TMainView::ChangedObjects);
+    if (!names.Empty()) {
+        BindChangedObjectNames(dm.odsObjects(), dmsql::kChangedObjectsWhereLine,
+                               dmsql::ChangedObjects()[dmsql::kChangedObjectsWhereLine], names);
+        dm.odsObjects().Open();
+        BindChangedObjectNames(dm.odsDependent(), dmsql::kDependentObjectsWhereLine,
+                               dmsql::DependentObjects()[dmsql::kDependentObjectsWhereLine], names);
+        dm.odsDependent().Open();
+        ui.Changed(TMainView::ChangedObjects);
+    }
+
+    dm.actInvalidRefresh();
+
+    TCountsPanel& counts = dm.Counts();
+    counts.CommandCount = CommandCountLabel(static_cast<int>(commands.Count()));
+    counts.ErrorCount.Text = ErrorCountCaption();
+    ui.Changed(TMainView::Counts);
+    if (!dm.Compiling()) {
+        ui.SetStatusText({});
+    }
+    ui.ShowScriptPage();
+}
+
+}  // namespace quillmark

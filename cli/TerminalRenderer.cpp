@@ -1,0 +1,123 @@
+#include "cli/TerminalRenderer.h"
+
+#include <cstring>
+
+#include "engine/Cp1251.h"
+
+namespace quillmark::cli {
+
+namespace {
+
+// Bytes that would reach the terminal as control characters. 0x98 is
+// undefined in Windows-1251 and converts to the C1 control U+0098.
+bool IsControl(unsigned char byte) {
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0x98;
+}
+
+}  // namespace
+
+bool UseColors(bool isTerminal, const char* term, const char* noColor) {
+    if (!isTerminal) {
+        return false;
+    }
+    if (noColor != nullptr && noColor[0] != '\0') {
+        return false;
+    }
+    return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
+
+std::string StyleSequence(TColor color, TFontStyles style) {
+    std::string codes;
+    const auto add = [&codes](const char* code) {
+        if (!codes.empty()) {
+            codes += ';';
+        }
+        codes += code;
+    };
+    if (style.Contains(fsBold)) {
+        add("1");
+    }
+    if (style.Contains(fsItalic)) {
+        add("3");
+    }
+    if (style.Contains(fsUnderline)) {
+        add("4");
+    }
+    if (style.Contains(fsStrikeOut)) {
+        add("9");
+    }
+    switch (color) {
+        case clMaroon:
+            add("31");
+            break;
+        case clRed:
+            add("91");
+            break;
+        case clNavy:
+            add("34");
+            break;
+        default:
+            break;
+    }
+    return codes.empty() ? std::string() : "\x1b[" + codes + "m";
+}
+
+TTerminalRenderer::TTerminalRenderer(std::ostream& out, bool colors, bool flushLines)
+    : out_(out), colors_(colors), flushLines_(flushLines) {}
+
+void TTerminalRenderer::Write(const TOutputPiece& piece) {
+    const std::string sequence = colors_ ? StyleSequence(piece.Color, piece.Style) : std::string();
+    const std::string_view text = piece.Text;
+    bool endedLine = false;
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            continue;
+        }
+        WriteRun(text.substr(runStart, i - runStart), sequence);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+        out_ << '\n';
+        atLineStart_ = true;
+        endedLine = true;
+        runStart = i + 1;
+    }
+    WriteRun(text.substr(runStart), sequence);
+    if (piece.NewLine) {
+        out_ << '\n';
+        atLineStart_ = true;
+        endedLine = true;
+    }
+    if (endedLine && flushLines_) {
+        out_.flush();
+    }
+}
+
+void TTerminalRenderer::Finish() {
+    if (!atLineStart_) {
+        out_ << '\n';
+        atLineStart_ = true;
+    }
+    out_.flush();
+}
+
+void TTerminalRenderer::WriteRun(std::string_view text, const std::string& sequence) {
+    if (text.empty()) {
+        return;
+    }
+    std::string safe(text);
+    for (char& c : safe) {
+        if (IsControl(static_cast<unsigned char>(c))) {
+            c = '?';
+        }
+    }
+    if (sequence.empty()) {
+        out_ << Cp1251ToUtf8(safe);
+    } else {
+        out_ << sequence << Cp1251ToUtf8(safe) << kStyleReset;
+    }
+    atLineStart_ = false;
+}
+
+}  // namespace quillmark::cli

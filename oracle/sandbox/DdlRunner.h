@@ -1,0 +1,48 @@
+// Runs DDL: every CREATE, ALTER and DROP, TRUNCATE, RENAME, COMMENT,
+// GRANT, REVOKE, ANALYZE and PURGE. DDL commits the open transaction before
+// it runs and is committed itself (or undone as a whole when it fails).
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "oracle/OracleCursor.h"
+#include "oracle/OracleVariables.h"
+#include "oracle/sandbox/SandboxResolver.h"
+#include "oracle/sandbox/SessionState.h"
+#include "oracle/sandbox/StatementClassifier.h"
+#include "oracle/sandbox/TokenStream.h"
+
+namespace quillmark::sandbox {
+
+class TDdlRunner {
+public:
+    TDdlRunner(TSessionState& session, TSandboxResolver& resolver)
+        : session_(session), resolver_(resolver) {}
+
+    std::unique_ptr<TOracleCursor> Run(std::string_view text, const std::vector<TToken>& tokens,
+                                       const TStatementInfo& info);
+
+private:
+    int Create(TTokenStream& tokens, const TStatementInfo& info);
+    int Alter(TTokenStream& tokens, const TStatementInfo& info);
+    void Drop(TTokenStream& tokens, const TStatementInfo& info);
+    void CreateSequence(TTokenStream& tokens);
+    void AlterSequence(TTokenStream& tokens);
+    void CreateSynonym(TTokenStream& tokens, bool orReplace, bool isPublic);
+    int CompileSynonym(TTokenStream& tokens);
+    void CreateUser(TTokenStream& tokens);
+    void AlterUser(TTokenStream& tokens);
+    void DropUser(TTokenStream& tokens);
+    void Rename(TTokenStream& tokens);
+    void Comment(TTokenStream& tokens);
+    void Grant(TTokenStream& tokens, bool revoke);
+
+    TSessionState& session_;
+    TSandboxResolver& resolver_;
+    std::string_view text_;
+    std::string schemaFileToDelete_;
+};
+
+}  // namespace quillmark::sandbox

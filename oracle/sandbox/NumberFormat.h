@@ -1,0 +1,17 @@
+// Oracle's number format models for TO_CHAR and TO_NUMBER: 9, 0, the group
+// and decimal separators (",", ".", G, D), $, S, MI, PR, FM, EEEE, X.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmark::sandbox {
+
+// TO_CHAR(Value, Format); a value too wide for the format gives "#"
+// characters as Oracle does. Raises ORA-01481 for an invalid format.
+std::string FormatNumber(double value, std::string_view format);
+
+// TO_NUMBER(Text, Format). Raises ORA-01722 when Text does not match.
+double ParseNumber(std::string_view text, std::string_view format);
+
+}  // namespace quillmark::sandbox

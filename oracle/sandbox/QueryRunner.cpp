@@ -1,0 +1,391 @@
+#include "oracle/sandbox/QueryRunner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include "oracle/AsciiText.h"
+#include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/SandboxCursor.h"
+#include "oracle/sandbox/SandboxErrors.h"
+#include "oracle/sandbox/SandboxLob.h"
+#include "oracle/sandbox/SqlParser.h"
+#include "oracle/sandbox/TokenStream.h"
+
+namespace quillmark::sandbox {
+
+namespace {
+
+void BindValue(TSqliteStatement& statement, int index, const TOracleValue& value) {
+    if (value.IsNull()) {
+        statement.BindNull(index);
+    } else if (value.IsText()) {
+        statement.Bind(index, value.AsText());
+    } else if (value.IsInteger()) {
+        statement.Bind(index, value.AsInteger());
+    } else if (value.IsFloat()) {
+        statement.Bind(index, value.AsFloat());
+    } else if (value.IsDate()) {
+        const TOracleDate date = value.AsDate();
+        statement.Bind(index, FormatStoredDate(TDateTime{date.Year, date.Month, date.Day, date.Hour,
+                                                         date.Minute, date.Second, 0}));
+    } else {
+        const std::shared_ptr<TLobLocator>& lob = value.AsLob();
+        if (!lob || lob->IsNull()) {
+            statement.BindNull(index);
+        } else if (lob->LobType() == ltBlob) {
+            statement.BindBlob(index, lob->Read());
+        } else {
+            statement.Bind(index, lob->Read());
+        }
+    }
+}
+
+// A binary double as Oracle's decimal NUMBER would hold it: whole numbers
+// as integers, other values without the last binary digits' noise.
+TOracleValue NumberValue(double value) {
+    if (value == std::trunc(value) && std::fabs(value) < 9.0e15) {
+        return TOracleValue(static_cast<int64_t>(value));
+    }
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    double rounded = value;
+    std::from_chars(buffer, written.ptr, rounded);
+    return TOracleValue(rounded);
+}
+
+TOracleDate ToOracleDate(const TDateTime& value) {
+    return TOracleDate{value.Year, value.Month, value.Day, value.Hour, value.Minute, value.Second};
+}
+
+struct TColumnPlan {
+    TColumnInfo Info;
+    bool Decided = false;
+    // The text says what the column holds: no dates when it holds strings.
+    TTypeHint Hint = TTypeHint::Unknown;
+};
+
+}  // namespace
+
+void TQueryRunner::BindVariables(TSqliteStatement& statement, const TTranslation& translation,
+                                 const std::vector<TOracleVariable>& binds) {
+    for (std::size_t i = 0; i < translation.Binds.size(); ++i) {
+        const std::string key = ":" + translation.Binds[i];
+        const auto found = std::find_if(binds.begin(), binds.end(),
+                                        [&](const TOracleVariable& v) { return v.Name == key; });
+        if (found == binds.end()) {
+            throw OraError(1008, "not all variables bound");
+        }
+        BindValue(statement, static_cast<int>(i) + 1, found->Value);
+    }
+}
+
+TErrorContext TQueryRunner::ContextFor(const TTranslation* translation, const std::string& verb,
+                                       const std::string& owner) {
+    TErrorContext context;
+    context.Translation = translation;
+    context.Verb = verb;
+    context.Owner = owner;
+    TSandboxCatalog& catalog = session_.Catalog();
+    context.UniqueConstraint = [&catalog, owner](const std::string& table,
+                                                 const std::string& columns) {
+        // «EMP.A, EMP.B» names the key's columns.
+        std::vector<std::string> names;
+        std::size_t start = 0;
+        while (start < columns.size()) {
+            std::size_t end = columns.find(", ", start);
+            if (end == std::string::npos) {
+                end = columns.size();
+            }
+            const std::string part = columns.substr(start, end - start);
+            names.push_back(part.substr(part.find('.') + 1));
+            start = end + 2;
+        }
+        const auto object = catalog.FindObject(owner, table, "TABLE");
+        if (!object) {
+            return std::string();
+        }
+        for (const TConstraintRecord& constraint : catalog.Constraints(object->Id)) {
+            if ((constraint.Type == "P" || constraint.Type == "U") && constraint.Columns == names) {
+                return constraint.Name;
+            }
+        }
+        for (const TIndexRecord& index : catalog.Indexes(object->Id)) {
+            std::vector<std::string> indexColumns;
+            for (const auto& column : index.Columns) {
+                indexColumns.push_back(column.first);
+            }
+            if (index.Unique && indexColumns == names) {
+                return index.Name;
+            }
+        }
+        return std::string();
+    };
+    context.ForeignKeyConstraint = [&catalog, owner, translation](const std::string& verb) {
+        if (translation == nullptr || translation->References.empty()) {
+            return std::string();
+        }
+        for (const TReferencedObject& object : translation->References) {
+            if (object.ObjectType != "TABLE") {
+                continue;
+            }
+            const std::vector<TConstraintRecord> constraints =
+                verb == "DELETE" ? catalog.ReferencingConstraints(object.ObjectId)
+                                 : catalog.Constraints(object.ObjectId);
+            for (const TConstraintRecord& constraint : constraints) {
+                if (constraint.Type == "R") {
+                    return constraint.Owner + "." + constraint.Name;
+                }
+            }
+        }
+        return std::string();
+    };
+    return context;
+}
+
+TSqliteStatement TQueryRunner::Prepare(const TTranslation& translation,
+                                       const TErrorContext& context) {
+    try {
+        return session_.Db().Prepare(translation.Sql);
+    } catch (const ESqliteError& error) {
+        throw MapSqliteError(error, context);
+    }
+}
+
+void TQueryRunner::LockTables(const std::set<std::string>& tables) {
+    session_.EnsureTransaction();
+    for (const std::string& table : tables) {
+        // An update of no row takes the file's write lock until the transaction ends.
+        try {
+            session_.Db().Exec("UPDATE " + table + " SET rowid = rowid WHERE 0");
+        } catch (const ESqliteError& error) {
+            throw MapSqliteError(error, TErrorContext{});
+        }
+    }
+}
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>& tokens,
+                                                      const std::vector<TOracleVariable>& binds) {
+    TTokenStream stream(tokens);
+    TSqlParser parser(stream);
+    TQueryPtr query = parser.ParseSelectStatement();
+    TSqlTranslator translator(resolver_, session_.Schema(), stream.Tokens());
+    const TTranslation translation = translator.TranslateQuery(*query);
+    if (translation.ForUpdate) {
+        LockTables(translation.LockedTables);
+    }
+    const TErrorContext context = ContextFor(&translation, "SELECT", session_.Schema());
+    TSqliteStatement statement = Prepare(translation, context);
+    BindVariables(statement, translation, binds);
+
+    const int count = statement.ColumnCount();
+    std::vector<TColumnPlan> plans(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        TColumnPlan& plan = plans[static_cast<std::size_t>(i)];
+        plan.Info.Name = statement.ColumnName(i);
+        if (const auto type = FromSqliteType(statement.DeclaredType(i))) {
+            plan.Info.DataType = type->FieldType();
+            plan.Info.Size = type->FieldSize();
+            plan.Decided = true;
+            continue;
+        }
+        const auto hint = std::find_if(
+            translation.Columns.begin(), translation.Columns.end(),
+            [&](const TResultColumn& column) { return column.Heading == plan.Info.Name; });
+        if (hint != translation.Columns.end()) {
+            plan.Hint = hint->Hint;
+            if (hint->Hint == TTypeHint::Date) {
+                plan.Info.DataType = ftDate;
+                plan.Decided = true;
+            }
+        }
+    }
+    std::deque<TOracleRow> rows;
+    try {
+        while (statement.Step()) {
+            TOracleRow row;
+            row.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                switch (statement.ColumnType(i)) {
+                    case SQLITE_NULL:
+                        row.emplace_back();
+                        break;
+                    case SQLITE_INTEGER:
+                        row.emplace_back(statement.Int64(i));
+                        break;
+                    case SQLITE_FLOAT:
+                        row.push_back(NumberValue(statement.Double(i)));
+                        break;
+                    case SQLITE_BLOB:
+                        row.push_back(
+                            TOracleValue(std::make_shared<TSandboxLob>(ltBlob, statement.Blob(i))));
+                        break;
+                    default:
+                        row.emplace_back(statement.Text(i));
+                        break;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+    } catch (const ESqliteError& error) {
+        throw MapSqliteError(error, context);
+    }
+    // Columns the statement does not type are typed by their values: dates
+    // are texts in the stored date form, numbers are numbers.
+    for (std::size_t c = 0; c < plans.size(); ++c) {
+        TColumnPlan& plan = plans[c];
+        if (plan.Decided) {
+            continue;
+        }
+        bool anyValue = false;
+        bool allDates = true;
+        bool allNumbers = true;
+        bool allIntegers = true;
+        int width = 0;
+        for (const TOracleRow& row : rows) {
+            const TOracleValue& value = row[c];
+            if (value.IsNull()) {
+                continue;
+            }
+            anyValue = true;
+            if (value.IsText()) {
+                const std::string& text = std::get<std::string>(value.Data());
+                width = std::max(width, static_cast<int>(text.size()));
+                allNumbers = false;
+                allIntegers = false;
+                allDates = allDates && text.size() >= 19 && ParseStoredDate(text).has_value();
+            } else {
+                allDates = false;
+                allIntegers = allIntegers && value.IsInteger();
+            }
+        }
+        if (anyValue && allDates && plan.Hint != TTypeHint::String) {
+            plan.Info.DataType = ftDate;
+        } else if (anyValue && allNumbers) {
+            plan.Info.DataType = allIntegers ? ftInteger : ftFloat;
+        } else {
+            plan.Info.DataType = ftString;
+            plan.Info.Size = std::max(width, 1);
+        }
+    }
+    // Values as the columns' types give them.
+    for (std::size_t c = 0; c < plans.size(); ++c) {
+        const TFieldType type = plans[c].Info.DataType;
+        if (type != ftDate && type != ftClob) {
+            continue;
+        }
+        for (TOracleRow& row : rows) {
+            TOracleValue& value = row[c];
+            if (!value.IsText()) {
+                continue;
+            }
+            const std::string& text = std::get<std::string>(value.Data());
+            if (type == ftDate) {
+                if (const auto date = ParseStoredDate(text)) {
+                    value = TOracleValue(ToOracleDate(*date));
+                }
+            } else {
+                value = TOracleValue(std::make_shared<TSandboxLob>(ltClob, text));
+            }
+        }
+    }
+    std::vector<TColumnInfo> columns;
+    columns.reserve(plans.size());
+    for (TColumnPlan& plan : plans) {
+        columns.push_back(std::move(plan.Info));
+    }
+    return std::make_unique<TSandboxCursor>(4, std::move(columns), std::move(rows));
+}
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& tokens,
+                                                    const TStatementInfo& info,
+                                                    const std::vector<TOracleVariable>& binds) {
+    TTokenStream stream(tokens);
+    TSqlParser parser(stream);
+    TSqlTranslator translator(resolver_, session_.Schema(), stream.Tokens());
+    std::vector<TTranslation> translations;
+    std::string verb;
+    std::string owner;
+    const TToken& first = tokens.front();
+    auto targetOwner = [&](const TTableRef& target) {
+        std::vector<TReferencedObject> via;
+        return resolver_.ResolveTable(target.Name, session_.Schema(), via).Owner;
+    };
+    if (first.Is("INSERT")) {
+        auto insert = parser.ParseInsertStatement();
+        verb = "INSERT";
+        owner = targetOwner(*insert->Target);
+        translations.push_back(translator.TranslateInsert(*insert));
+    } else if (first.Is("UPDATE")) {
+        auto update = parser.ParseUpdateStatement();
+        verb = "UPDATE";
+        owner = targetOwner(*update->Target);
+        translations.push_back(translator.TranslateUpdate(*update));
+    } else if (first.Is("DELETE")) {
+        auto remove = parser.ParseDeleteStatement();
+        verb = "DELETE";
+        owner = targetOwner(*remove->Target);
+        translations.push_back(translator.TranslateDelete(*remove));
+    } else {
+        auto merge = parser.ParseMergeStatement();
+        verb = "MERGE";
+        owner = targetOwner(*merge->Target);
+        translations = translator.TranslateMerge(*merge);
+    }
+    session_.EnsureTransaction();
+    TSqliteConnection& db = session_.Db();
+    session_.BeginStatementSavepoint();
+    int64_t rows = 0;
+    for (const TTranslation& translation : translations) {
+        const TErrorContext context = ContextFor(&translation, verb, owner);
+        try {
+            TSqliteStatement statement = Prepare(translation, context);
+            BindVariables(statement, translation, binds);
+            try {
+                statement.Run();
+            } catch (const ESqliteError& error) {
+                throw MapSqliteError(error, context);
+            }
+            rows += db.Changes();
+        } catch (...) {
+            // The failed statement is undone on its own; the transaction stays.
+            session_.RollbackStatementSavepoint();
+            throw;
+        }
+    }
+    session_.ReleaseStatementSavepoint();
+    return std::make_unique<TSandboxCursor>(info.FunctionCode, rows);
+}
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunLock(const std::vector<TToken>& tokens) {
+    // LOCK TABLE [schema.]name [, ...] IN mode MODE [NOWAIT | WAIT n]
+    TTokenStream stream(tokens);
+    stream.Expect("LOCK", 900);
+    stream.Expect("TABLE");
+    std::set<std::string> tables;
+    do {
+        const std::vector<TIdent> name = stream.ExpectQualifiedName(903);
+        std::vector<TReferencedObject> via;
+        const TResolvedTable table = resolver_.ResolveTable(name, session_.Schema(), via);
+        if (table.Kind != TResolvedTable::TKind::Table) {
+            throw OraError(1031, "insufficient privileges", name[0].Pos.Line, name[0].Pos.Column);
+        }
+        tables.insert(table.SqlName);
+    } while (stream.AcceptSymbol(","));
+    stream.Expect("IN");
+    while (!stream.AtEnd() && !stream.IsWord("MODE")) {
+        stream.Next();
+    }
+    stream.Expect("MODE");
+    if (!stream.Accept("NOWAIT") && stream.Accept("WAIT")) {
+        stream.Next();
+    }
+    stream.ExpectEnd();
+    LockTables(tables);
+    return std::make_unique<TSandboxCursor>(35, 0);
+}
+
+}  // namespace quillmark::sandbox

@@ -1,0 +1,48 @@
+// Runs queries and DML: parses the statement, translates it, binds the
+// bind variables it names, runs it on SQLite and reports what Oracle would:
+// the rows with their columns, the rows processed, the error with its number
+// and place. DML opens a transaction and is undone on its own when it fails.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "oracle/OracleCursor.h"
+#include "oracle/OracleVariables.h"
+#include "oracle/sandbox/ErrorMapper.h"
+#include "oracle/sandbox/SandboxResolver.h"
+#include "oracle/sandbox/SessionState.h"
+#include "oracle/sandbox/StatementClassifier.h"
+
+namespace quillmark::sandbox {
+
+class TQueryRunner {
+public:
+    TQueryRunner(TSessionState& session, TSandboxResolver& resolver)
+        : session_(session), resolver_(resolver) {}
+
+    std::unique_ptr<TOracleCursor> RunQuery(const std::vector<TToken>& tokens,
+                                            const std::vector<TOracleVariable>& binds);
+    std::unique_ptr<TOracleCursor> RunDml(const std::vector<TToken>& tokens,
+                                          const TStatementInfo& info,
+                                          const std::vector<TOracleVariable>& binds);
+    std::unique_ptr<TOracleCursor> RunLock(const std::vector<TToken>& tokens);
+
+    // Prepares a translated statement; SQLite's errors become Oracle's.
+    TSqliteStatement Prepare(const TTranslation& translation, const TErrorContext& context);
+    // Binds the variables the translation names; ORA-01008 for a missing one.
+    static void BindVariables(TSqliteStatement& statement, const TTranslation& translation,
+                              const std::vector<TOracleVariable>& binds);
+
+private:
+    // Takes the write locks of the tables (SELECT ... FOR UPDATE, LOCK TABLE).
+    void LockTables(const std::set<std::string>& tables);
+    TErrorContext ContextFor(const TTranslation* translation, const std::string& verb,
+                             const std::string& owner);
+
+    TSessionState& session_;
+    TSandboxResolver& resolver_;
+};
+
+}  // namespace quillmark::sandbox

@@ -1,0 +1,40 @@
+// The outcome of one statement: its function code, rows processed, warning
+// flags and, for a query, its columns and rows (all fetched when the
+// statement ran, so that no lock outlives the call).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "oracle/OracleCursor.h"
+
+namespace quillmark::sandbox {
+
+class TSandboxCursor : public TOracleCursor {
+public:
+    TSandboxCursor(int functionCode, int64_t rowsProcessed, int warningFlags = 0)
+        : functionCode_(functionCode), rowsProcessed_(rowsProcessed), warningFlags_(warningFlags) {}
+    TSandboxCursor(int functionCode, std::vector<TColumnInfo> columns, std::deque<TOracleRow> rows)
+        : functionCode_(functionCode),
+          isQuery_(true),
+          columns_(std::move(columns)),
+          rows_(std::move(rows)) {}
+
+    int FunctionCode() const override { return functionCode_; }
+    int64_t RowsProcessed() const override { return isQuery_ ? fetched_ : rowsProcessed_; }
+    int WarningFlags() const override { return warningFlags_; }
+    const std::vector<TColumnInfo>& Columns() const override { return columns_; }
+    bool Fetch(TOracleRow& row) override;
+
+private:
+    int functionCode_;
+    int64_t rowsProcessed_ = 0;
+    int warningFlags_ = 0;
+    bool isQuery_ = false;
+    std::vector<TColumnInfo> columns_;
+    std::deque<TOracleRow> rows_;
+    int64_t fetched_ = 0;
+};
+
+}  // namespace quillmark::sandbox

@@ -1,0 +1,102 @@
+// What the parts of a sandbox session share while it is logged on: who is
+// connected, the connection and dictionary, the sequence cache, the
+// DBMS_OUTPUT buffer and the transaction rules (DML opens a transaction,
+// DDL commits before and after itself). It also answers the SQL functions'
+// questions about the session (USER, SYS_CONTEXT, SYSDATE, NEXTVAL, ...).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "oracle/sandbox/DbmsOutput.h"
+#include "oracle/sandbox/SandboxCatalog.h"
+#include "oracle/sandbox/SandboxConnection.h"
+#include "oracle/sandbox/SequenceCache.h"
+#include "oracle/sandbox/SqlFunctions.h"
+
+namespace quillmark::sandbox {
+
+class TSessionState : public TFunctionSession {
+public:
+    // Opens the connection (the catalog is created when new). The session
+    // has no user until SetIdentity.
+    explicit TSessionState(std::shared_ptr<TSandboxStore> store);
+    ~TSessionState() override;
+
+    TSandboxConnection& Connection() { return *connection_; }
+    TSqliteConnection& Db() { return connection_->Db(); }
+    TSandboxCatalog& Catalog() { return *catalog_; }
+    TSequenceCache& Sequences() { return *sequences_; }
+    TDbmsOutput& Output() { return output_; }
+
+    void SetIdentity(const std::string& user, int64_t userId, int64_t sid, int64_t audsid);
+    const std::string& User() const { return user_; }
+    const std::string& Schema() const { return schema_; }
+    void SetSchema(std::string schema) { schema_ = std::move(schema); }
+    int64_t Sid() const { return sid_; }
+    int64_t AudSid() const { return audsid_; }
+    void SetClientInfo(std::string clientInfo) { clientInfo_ = std::move(clientInfo); }
+
+    // Called at the start of every statement.
+    void BeginStatement();
+    // Changes whenever the dictionary may have changed: after DDL of this
+    // session and when another connection committed to the catalog. What
+    // is cached from the dictionary is valid for one generation.
+    uint64_t CatalogGeneration() const { return catalogGeneration_; }
+    void CatalogChanged() { ++catalogGeneration_; }
+
+    // DML: opens a transaction when none is open.
+    void EnsureTransaction();
+    // The savepoint that makes one DML statement undone on its own.
+    void BeginStatementSavepoint();
+    void ReleaseStatementSavepoint();
+    void RollbackStatementSavepoint();
+    void Commit();
+    void Rollback();
+    // Runs Work as DDL: the open transaction is committed first, then Work
+    // runs in a transaction of its own that is committed, or rolled back
+    // when Work raises. WithoutForeignKeys switches SQLite's foreign key
+    // enforcement off meanwhile (for tables that are rebuilt).
+    void RunDdl(const std::function<void()>& work, bool withoutForeignKeys = false);
+    bool InDdl() const { return inDdl_; }
+
+    // ---- TFunctionSession ----
+    std::string SessionUser() const override { return user_; }
+    std::string CurrentSchema() const override { return schema_; }
+    int64_t UserId() const override { return userId_; }
+    int64_t AuditSessionId() const override { return audsid_; }
+    int64_t SessionSid() const override { return sid_; }
+    std::string ClientInfo() const override { return clientInfo_; }
+    std::string Module() const override { return module_; }
+    std::string Action() const override { return action_; }
+    TDateTime StatementTime() const override;
+    double NextValue(const std::string& owner, const std::string& name) override;
+    double CurrentValue(const std::string& owner, const std::string& name) override;
+
+private:
+    std::unique_ptr<TSandboxConnection> connection_;
+    std::unique_ptr<TSandboxCatalog> catalog_;
+    std::unique_ptr<TSequenceCache> sequences_;
+    TDbmsOutput output_;
+    std::string user_;
+    std::string schema_;
+    int64_t userId_ = 0;
+    int64_t sid_ = 0;
+    int64_t audsid_ = 0;
+    std::string clientInfo_;
+    std::string module_;
+    std::string action_;
+    // Taken when a statement first asks for it, then the same for the statement.
+    mutable std::optional<TDateTime> statementTime_;
+    bool inDdl_ = false;
+    uint64_t catalogGeneration_ = 0;
+    int64_t dataVersion_ = -1;
+    std::unique_ptr<TSqliteStatement> dataVersionQuery_;
+    std::unique_ptr<TSqliteStatement> savepoint_;
+    std::unique_ptr<TSqliteStatement> release_;
+};
+
+}  // namespace quillmark::sandbox

@@ -1,0 +1,61 @@
+// Oracle's SQL functions as SQLite application-defined functions, with
+// Oracle's semantics (an empty text is Null, SUBSTR counts from the end for
+// a negative position, MOD keeps the dividend's sign, ...), and the
+// functions the translator emits for Oracle's operators (date arithmetic,
+// division, concatenation) and for column values (type checks).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/SqlTranslator.h"
+
+namespace quillmark::sandbox {
+
+// What the functions read from the session that runs the statement.
+class TFunctionSession {
+public:
+    virtual ~TFunctionSession() = default;
+    virtual std::string SessionUser() const = 0;
+    virtual std::string CurrentSchema() const = 0;
+    virtual int64_t UserId() const = 0;
+    virtual int64_t AuditSessionId() const = 0;
+    virtual int64_t SessionSid() const = 0;
+    virtual std::string ClientInfo() const = 0;
+    virtual std::string Module() const = 0;
+    virtual std::string Action() const = 0;
+    // The time the running statement started (SYSDATE is the same for all its rows).
+    virtual TDateTime StatementTime() const = 0;
+    // Sequence values; raise EOracleError.
+    virtual double NextValue(const std::string& owner, const std::string& name) = 0;
+    virtual double CurrentValue(const std::string& owner, const std::string& name) = 0;
+};
+
+// How the translator may call an Oracle function.
+struct TSqlFunctionInfo {
+    std::string_view OracleName;
+    std::string_view SqlName;  // the SQLite function the call becomes
+    int MinArgs = 0;
+    int MaxArgs = 0;          // -1: any number
+    bool Aggregate = false;   // may take DISTINCT; is an aggregate without OVER
+    bool WindowOnly = false;  // needs OVER
+    TTypeHint Result = TTypeHint::Unknown;
+};
+
+// The function of that name (upper case), or null when Oracle SQL has none
+// the sandbox knows.
+const TSqlFunctionInfo* FindSqlFunction(std::string_view oracleName);
+
+// Registers every function on Db for Session, which must outlive Db's use.
+void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session);
+
+// The descriptor of a column that QM_COLUMN_VALUE checks values against:
+// «owner.table.column» and the type.
+std::string ColumnValueDescriptor(const std::string& owner, const std::string& table,
+                                  const TColumnDefinition& column);
+
+}  // namespace quillmark::sandbox

@@ -1,0 +1,114 @@
+// "quillmark-cli run" end to end on the embedded sandbox: the program as a
+// user starts it, with a real database behind it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Cp1251.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/cli/TemporaryFolder.h"
+
+namespace quillmark::cli {
+namespace {
+
+const std::filesystem::path kSourceRoot = QM_SOURCE_ROOT;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class SandboxRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!QM_HAVE_SANDBOX) {
+            GTEST_SKIP() << "the sandbox is not part of this build";
+        }
+    }
+
+    // Writes the script (UTF-8 here, Windows-1251 in the file) and runs it
+    // with the given options; standard error joins the output.
+    TRunResult Run(const std::string& script, const std::string& options,
+                   const std::string& environment = "") {
+        const std::string path = folder_.File("script.sql");
+        WriteWholeFile(path, Utf8ToCp1251(script));
+        return RunCliWith(environment, "run '" + path + "' " + options + " 2>&1");
+    }
+
+    TTemporaryFolder folder_;
+};
+
+TEST_F(SandboxRunTest, AScriptRunsInMemoryAndPrintsItsResults) {
+    const TRunResult result =
+        Run("create table t (n number, s varchar2(10));\n"
+            "insert into t values (1, 'один');\n"
+            "select n, s from t;\n",
+            "--connect quillmark/quillmark@SANDBOX:MEMORY");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Подключение: QUILLMARK@SANDBOX:MEMORY\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "\n1 один\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Выбрано: 1 строка")) << result.out;
+    EXPECT_FALSE(Contains(result.out, "\x1b[")) << "colours in a pipe";
+}
+
+TEST_F(SandboxRunTest, AFailingStatementGivesOneAndTheRunGoesOn) {
+    const TRunResult result =
+        Run("select * from no_such_table;\n"
+            "select 'после' from dual;\n",
+            "--connect quillmark/quillmark@SANDBOX:MEMORY");
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_TRUE(Contains(result.out, "ORA-00942")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "после")) << result.out;
+}
+
+TEST_F(SandboxRunTest, ADirectorySandboxKeepsDataAndChecksThePassword) {
+    const std::string sandbox = "SANDBOX:" + (folder_.Path() / "db").string();
+    const TRunResult create =
+        Run("create table kept (n number);\ninsert into kept values (42);\ncommit;",
+            "--connect 'scott/first-pw@" + sandbox + "'");
+    ASSERT_EQ(create.exitCode, 0) << create.out;
+
+    const TRunResult wrong =
+        Run("select n from kept;", "--connect 'scott/wrong-pw@" + sandbox + "'");
+    EXPECT_EQ(wrong.exitCode, 2) << wrong.out;
+    EXPECT_TRUE(Contains(wrong.out, "ORA-01017")) << wrong.out;
+    EXPECT_TRUE(Contains(wrong.out, "scott/*****@" + sandbox)) << wrong.out;
+    EXPECT_FALSE(Contains(wrong.out, "wrong-pw")) << wrong.out;
+    EXPECT_FALSE(Contains(wrong.out, "Подключение:")) << wrong.out;
+
+    const TRunResult again =
+        Run("select n from kept;", "--connect 'scott/first-pw@" + sandbox + "'");
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_TRUE(Contains(again.out, "\n42\n")) << again.out;
+}
+
+TEST_F(SandboxRunTest, WithoutConnectTheDefaultUserUsesTheDefaultSandbox) {
+    const std::string data = (folder_.Path() / "data").string();
+    const TRunResult result =
+        Run("select user from dual;", "", "XDG_DATA_HOME='" + data + "' HOME='" + data + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Подключение: QUILLMARK@SANDBOX\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "\nQUILLMARK\n")) << result.out;
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.Path() / "data/quillmark/sandbox"));
+}
+
+// The bundled example: everything succeeds but the package body with its
+// deliberate compilation error.
+TEST_F(SandboxRunTest, TheBundledDeploymentExampleRunsOnAFreshSandbox) {
+    const std::string rtf = folder_.File("deploy.rtf");
+    const TRunResult result = RunCliWith(
+        "", "run '" + (kSourceRoot / "examples/deploy_demo.sql").string() +
+                "' --connect 'quillmark/quillmark@SANDBOX:" + (folder_.Path() / "db").string() +
+                "' --rtf '" + rtf + "' 2>&1");
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_TRUE(Contains(result.out, "PLS-00113")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "PACKAGE BODY INVALID")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Таблица удалена")) << result.out;
+    EXPECT_EQ(result.out.find("ORA-"), std::string::npos) << result.out;
+    const std::string document = ReadWholeFile(rtf);
+    EXPECT_TRUE(document.starts_with("{\\rtf")) << document.substr(0, 100);
+    EXPECT_TRUE(Contains(document, "PLS-00113"));
+}
+
+}  // namespace
+}  // namespace quillmark::cli

@@ -1,0 +1,76 @@
+#include "tests/sandbox/SandboxFixture.h"
+
+#include <stdlib.h>
+
+namespace quillmark::sandbox {
+
+TTempDirectory::TTempDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "qm-sandbox-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary directory");
+    }
+    path_ = pattern;
+}
+
+TTempDirectory::~TTempDirectory() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+std::unique_ptr<TSandboxSession> LogOnSandbox(const std::string& connect) {
+    auto session = std::make_unique<TSandboxSession>();
+    session->SetLogonUsername(connect);
+    session->LogOn();
+    return session;
+}
+
+TRows QueryRows(TOracleSession& session, const std::string& sql) {
+    TOracleDataSet dataSet(&session);
+    dataSet.SetSQL(sql);
+    dataSet.SetQueryAllRecords(true);
+    dataSet.Open();
+    TRows rows;
+    for (dataSet.First(); dataSet.RecordCount() > 0;) {
+        std::vector<std::string> row;
+        for (int i = 0; i < dataSet.FieldCount(); ++i) {
+            row.push_back(dataSet.Field(i).IsNull() ? "<null>" : dataSet.Field(i).AsText());
+        }
+        rows.push_back(std::move(row));
+        if (dataSet.RecNo() == dataSet.RecordCount()) {
+            break;
+        }
+        dataSet.Next();
+    }
+    return rows;
+}
+
+int64_t Execute(TOracleSession& session, const std::string& sql) {
+    TOracleQuery query(&session);
+    query.SetSQL(sql);
+    query.Execute();
+    return query.RowsProcessed();
+}
+
+EOracleError ErrorOf(TOracleSession& session, const std::string& sql) {
+    TOracleQuery query(&session);
+    query.SetSQL(sql);
+    try {
+        query.Execute();
+    } catch (const EOracleError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "No error from: " << sql;
+    return EOracleError("", 0);
+}
+
+std::string SandboxTest::Value(const std::string& sql) {
+    const TRows rows = Rows(sql);
+    if (rows.size() != 1 || rows[0].size() != 1) {
+        ADD_FAILURE() << "Not one value from: " << sql;
+        return {};
+    }
+    return rows[0][0];
+}
+
+}  // namespace quillmark::sandbox
