@@ -84,6 +84,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
                 throw TUsageError("пустое имя файла в --rtf");
             }
             SetOnce(rtfFile, std::move(value), "--rtf");
+        } else if (isRun && (arg == "--settings" || arg.starts_with("--settings="))) {
+            std::string value = *OptionValue(args, i, "--settings");
+            if (value.empty()) {
+                throw TUsageError("пустое имя файла в --settings");
+            }
+            SetOnce(options.SettingsFile, std::move(value), "--settings");
         } else {
             throw TUsageError("неизвестный параметр \"" + arg + "\" команды " + command);
         }
@@ -106,6 +112,7 @@ std::string HelpText() {
            "      --json  по одному объекту JSON на команду, с ключами kind, caption,\n"
            "              text, qualified_name, owner, name, start_line, source_text.\n"
            "  quillmark-cli run ФАЙЛ [--connect ПОЛЬЗОВАТЕЛЬ/ПАРОЛЬ@БАЗА] [--rtf ВЫВОД.rtf]\n"
+           "                   [--settings НАСТРОЙКИ.ini]\n"
            "      Подключается к базе данных и выполняет скрипт, печатая его вывод по\n"
            "      мере выполнения: на терминале в цвете, в канал — простым текстом.\n"
            "      --connect  строка подключения «пользователь/пароль@база [as SYSDBA|\n"
@@ -113,6 +120,8 @@ std::string HelpText() {
            "                 пользователем quillmark. База SANDBOX:КАТАЛОГ хранится в\n"
            "                 указанном каталоге, SANDBOX:MEMORY — в памяти.\n"
            "      --rtf      по окончании записывает весь вывод документом RTF.\n"
+           "      --settings читает настройки (ширина столбцов, число строк, журнал\n"
+           "                 команд) из этого файла, а не из настроек пользователя.\n"
            "  quillmark-cli --help\n"
            "      Эта справка.\n"
            "\n"

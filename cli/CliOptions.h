@@ -20,6 +20,8 @@ struct TCliOptions {
     std::optional<std::string> Connect;
     // run: --rtf, the file that receives the output as an RTF document.
     std::string RtfFile;
+    // run: --settings, the settings file to read instead of the user's own.
+    std::optional<std::string> SettingsFile;
 };
 
 // Raises TUsageError for wrong arguments.

@@ -1,6 +1,8 @@
 #include "cli/RunCommand.h"
 
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/AtomicFile.h"
@@ -9,6 +11,7 @@
 #include "engine/Cp1251.h"
 #include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
+#include "journal/JournalWriter.h"
 #include "oracle/SessionFactory.h"
 
 namespace quillmark::cli {
@@ -89,6 +92,25 @@ std::string MaskedLogon(const TConnectString& logon) {
     return text;
 }
 
+// Journal problems go to the program's own messages.
+class TConsoleJournalMessages : public TJournalMessages {
+public:
+    explicit TConsoleJournalMessages(std::ostream& err) : err_(err) {}
+    void ShowError(const std::string& title, const std::string& text) override {
+        Report(err_, Cp1251ToUtf8(title) + ": " + Cp1251ToUtf8(text));
+    }
+
+private:
+    std::ostream& err_;
+};
+
+TRunSettings RunSettingsFrom(const TSettings& settings) {
+    TRunSettings run;
+    run.MaxRowCount = settings.MaxRowCount();
+    run.CharWidth = settings.CharWidth();
+    return run;
+}
+
 int ExitStatus(int32_t errorCount) {
     return errorCount > 0 ? kExitCommandsFailed : kExitOk;
 }
@@ -104,6 +126,15 @@ int RunScript(const TRunJob& job, TOracleSession& session, const TRunConsole& co
     // The echo of each command shows before the command runs, also in a pipe.
     script.OnCommand = [&console](TVlOracleScript&, bool&) { console.Out.flush(); };
     const TAfterLogonBinding binding(session, script);
+    TConsoleJournalMessages journalMessages(console.Err);
+    std::optional<TJournalWriter> journal;
+    if (job.Journal != nullptr) {
+        journal.emplace(*job.Journal, &session, journalMessages);
+        journal->CurrentFileName = [&job] { return job.ScriptPath; };
+        script.AfterCommand = [&journal](TVlOracleScript& sender, bool& handled) {
+            journal->ScriptAfterCommand(sender, handled);
+        };
+    }
 
     session.SetLogonUsername(job.Logon.Username);
     session.SetLogonPassword(job.Logon.Password);
@@ -148,9 +179,15 @@ int RunScript(const TRunJob& job, TOracleSession& session, const TRunConsole& co
     return status;
 }
 
-int RunCommand(const TCliOptions& options, const TRunSettings& settings,
-               const TRunConsole& console) {
+int RunCommand(const TCliOptions& options, const TRunSettings& settings, const TRunConsole& console,
+               TSettings* journal) {
     TRunJob job;
+    job.Journal = journal;
+    {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(options.File, error);
+        job.ScriptPath = Utf8ToCp1251(error ? options.File : full.lexically_normal().string());
+    }
     try {
         job.Script = ReadScriptFile(options.File);
     } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/Settings.h"
 #include "cli/CliOptions.h"
 #include "oracle/ConnectString.h"
 #include "oracle/OracleSession.h"
@@ -31,6 +32,11 @@ struct TRunSettings {
 
 // One run: the script, where to log on and where the RTF document goes.
 struct TRunJob {
+    // The settings whose journal options apply (LogEnable, LogFormat,
+    // LogName); none: no journal.
+    TSettings* Journal = nullptr;
+    // The script file's full path (Windows-1251) for the journal.
+    std::string ScriptPath;
     // Windows-1251 bytes, as read from the file.
     std::string Script;
     TConnectString Logon;
@@ -67,9 +73,13 @@ int ExitStatus(int32_t errorCount);
 // off. Returns the exit status; every failure is reported on Err.
 int RunScript(const TRunJob& job, TOracleSession& session, const TRunConsole& console);
 
+// The run's limits from the program's settings.
+TRunSettings RunSettingsFrom(const TSettings& settings);
+
 // The whole command: reads the script file, checks the RTF destination,
-// makes the session for the database (CreateSession) and runs.
-int RunCommand(const TCliOptions& options, const TRunSettings& settings,
-               const TRunConsole& console);
+// makes the session for the database (CreateSession) and runs; Journal
+// (may be null) gives the journal settings.
+int RunCommand(const TCliOptions& options, const TRunSettings& settings, const TRunConsole& console,
+               TSettings* journal = nullptr);
 
 }  // namespace quillmark::cli

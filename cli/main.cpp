@@ -9,6 +9,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ListCommand.h"
 #include "cli/RunCommand.h"
+#include "cli/RunSettings.h"
 #include "cli/TerminalRenderer.h"
 #include "engine/Cp1251.h"
 
@@ -48,7 +49,14 @@ int main(int argc, char** argv) {
                 .Colors = UseColors(isTerminal, std::getenv("TERM"), std::getenv("NO_COLOR")),
                 .FlushLines = isTerminal,
             };
-            return RunCommand(options, TRunSettings{}, console);
+            quillmark::TSettings settings;
+            try {
+                settings = LoadRunSettings(options.SettingsFile);
+            } catch (const TCliError& e) {
+                std::cerr << "quillmark-cli: " << e.what() << '\n';
+                return kExitUsage;
+            }
+            return RunCommand(options, RunSettingsFrom(settings), console, &settings);
         }
     }
     return 0;

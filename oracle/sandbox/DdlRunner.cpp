@@ -69,6 +69,15 @@ bool IsKnownObjectWord(const TTokenStream& tokens) {
     return false;
 }
 
+// Takes the next word when it is one of Words.
+void AcceptAny(TTokenStream& tokens, std::initializer_list<std::string_view> words) {
+    for (std::string_view word : words) {
+        if (tokens.Accept(word)) {
+            return;
+        }
+    }
+}
+
 bool IsStoredCodeType(const std::string& type) {
     return type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" ||
            type == "PACKAGE BODY" || type == "TRIGGER" || type == "TYPE" || type == "TYPE BODY" ||
@@ -502,7 +511,7 @@ void TDdlRunner::CreateUser(TTokenStream& tokens) {
         } else if (tokens.Accept("QUOTA")) {
             if (!tokens.Accept("UNLIMITED")) {
                 tokens.Next();
-                tokens.Accept("K") || tokens.Accept("M") || tokens.Accept("G");
+                AcceptAny(tokens, {"K", "M", "G"});
             }
             tokens.Expect("ON");
             tokens.ExpectIdentifier(922);
@@ -585,7 +594,7 @@ void TDdlRunner::AlterUser(TTokenStream& tokens) {
         } else if (tokens.Accept("QUOTA")) {
             if (!tokens.Accept("UNLIMITED")) {
                 tokens.Next();
-                tokens.Accept("K") || tokens.Accept("M") || tokens.Accept("G");
+                AcceptAny(tokens, {"K", "M", "G"});
             }
             tokens.Expect("ON");
             tokens.ExpectIdentifier(922);

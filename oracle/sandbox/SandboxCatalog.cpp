@@ -303,6 +303,9 @@ void TSandboxCatalog::DeleteObject(int64_t id) {
         "DELETE FROM main.qm_ind_columns WHERE object_id = ?1",
         "DELETE FROM main.qm_indexes WHERE object_id = ?1",
         "DELETE FROM main.qm_triggers WHERE object_id = ?1",
+        "DELETE FROM main.qm_grants WHERE kind = 'OBJECT' AND (owner, table_name) IN "
+        "(SELECT owner, object_name FROM main.qm_objects WHERE object_id = ?1 AND "
+        "namespace = 1)",
         "DELETE FROM main.qm_objects WHERE object_id = ?1",
     };
     for (const char* sql : kDeletes) {

@@ -737,9 +737,6 @@ void TSqlTranslator::WriteTableRef(TWriter& out, const TTableRef& ref) {
             if (ref.Natural) {
                 out << "NATURAL ";
             }
-            if (ref.JoinType == "FULL") {
-                throw NotSupported("FULL OUTER JOIN");
-            }
             out << (ref.JoinType == "INNER" ? "JOIN" : ref.JoinType + " JOIN") << " ";
             WriteTableRef(out, *ref.Right);
             if (ref.On) {

@@ -721,8 +721,7 @@ void TTableDdl::AlterTable(TTokenStream& tokens) {
                         }
                     }
                 }
-                const bool enable = tokens.Accept("ENABLE") || (tokens.Accept("VALIDATE"), false);
-                const bool disable = !enable && tokens.Accept("DISABLE");
+                const bool disable = !tokens.Accept("ENABLE") && tokens.Accept("DISABLE");
                 while (tokens.Accept("VALIDATE") || tokens.Accept("NOVALIDATE") ||
                        tokens.Accept("CASCADE")) {
                 }
@@ -752,8 +751,9 @@ void TTableDdl::AlterTable(TTokenStream& tokens) {
                 const TToken& nameToken = tokens.Peek();
                 const std::string constraintName = tokens.ExpectIdentifier().Name;
                 const bool cascade = tokens.Accept("CASCADE");
-                tokens.Accept("KEEP") || tokens.Accept("DROP");
-                tokens.Accept("INDEX");
+                if (tokens.Accept("KEEP") || tokens.Accept("DROP")) {
+                    tokens.Expect("INDEX");
+                }
                 dropConstraint(constraintName, cascade, nameToken);
             } else if (tokens.Accept("PRIMARY")) {
                 tokens.Expect("KEY");
@@ -787,11 +787,15 @@ void TTableDdl::AlterTable(TTokenStream& tokens) {
                     dropColumn(tokens.ExpectIdentifier());
                 } while (tokens.AcceptSymbol(","));
                 tokens.ExpectSymbol(")");
-                tokens.Accept("CASCADE") && tokens.Accept("CONSTRAINTS");
+                if (tokens.Accept("CASCADE")) {
+                    tokens.Expect("CONSTRAINTS");
+                }
             } else {
                 tokens.Expect("COLUMN", 1735);
                 dropColumn(tokens.ExpectIdentifier());
-                tokens.Accept("CASCADE") && tokens.Accept("CONSTRAINTS");
+                if (tokens.Accept("CASCADE")) {
+                    tokens.Expect("CONSTRAINTS");
+                }
             }
         } else if (tokens.Accept("RENAME")) {
             if (tokens.Accept("TO")) {
@@ -853,7 +857,9 @@ void TTableDdl::AlterTable(TTokenStream& tokens) {
             rebuild = true;
         } else if (tokens.IsWord("ENABLE") || tokens.IsWord("DISABLE")) {
             const bool disable = tokens.Next().Is("DISABLE");
-            tokens.Accept("VALIDATE") || tokens.Accept("NOVALIDATE");
+            if (!tokens.Accept("VALIDATE")) {
+                tokens.Accept("NOVALIDATE");
+            }
             if (tokens.Accept("ALL")) {
                 tokens.Expect("TRIGGERS");
                 for (int64_t trigger : catalog.TriggersOn(table.Owner, table.Name)) {
@@ -970,7 +976,6 @@ void TTableDdl::DropTableObject(const TObjectRecord& table, bool cascadeConstrai
         catalog.DeleteObject(trigger);
     }
     catalog.DeleteComments(table.Owner, table.Name);
-    catalog.Revoke("OBJECT", "", table.Owner, table.Name, "ALL");
     if (const auto identity =
             catalog.FindObject(table.Owner, "ISEQ$$_" + std::to_string(table.Id), "SEQUENCE")) {
         catalog.DeleteObject(identity->Id);
@@ -1082,7 +1087,9 @@ void TTableDdl::CreateIndex(TTokenStream& tokens, bool unique) {
 void TTableDdl::DropIndex(TTokenStream& tokens) {
     TSandboxCatalog& catalog = session_.Catalog();
     const std::vector<TIdent> name = tokens.ExpectQualifiedName(953);
-    tokens.Accept("FORCE") || tokens.Accept("ONLINE");
+    if (!tokens.Accept("FORCE")) {
+        tokens.Accept("ONLINE");
+    }
     tokens.ExpectEnd();
     const auto index = catalog.FindObject(OwnerOf(name), name.back().Name, nsIndex);
     if (!index) {

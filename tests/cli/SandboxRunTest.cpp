@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Settings.h"
+#include "app/qt/QtSettingsStore.h"
 #include "engine/Cp1251.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/TemporaryFolder.h"
@@ -49,6 +51,39 @@ TEST_F(SandboxRunTest, AScriptRunsInMemoryAndPrintsItsResults) {
     EXPECT_TRUE(Contains(result.out, "\n1 один\n")) << result.out;
     EXPECT_TRUE(Contains(result.out, "Выбрано: 1 строка")) << result.out;
     EXPECT_FALSE(Contains(result.out, "\x1b[")) << "colours in a pipe";
+}
+
+TEST_F(SandboxRunTest, ASettingsFileGivesTheLimitsAndTheJournal) {
+    const std::string ini = folder_.File("settings.ini");
+    const std::string journal = folder_.File("journal.log");
+    {
+        TQtSettingsStore store{std::filesystem::path(ini)};
+        TSettings settings("/tmp/");
+        settings.SetMaxRowCount(1);
+        settings.LogEnable = true;
+        settings.LogName = Utf8ToCp1251(journal);
+        settings.Save(store);
+    }
+    const TRunResult result =
+        Run("create table t (n number);\n"
+            "insert into t values (1);\n"
+            "insert into t values (2);\n"
+            "select n from t;\n",
+            "--connect quillmark/quillmark@SANDBOX:MEMORY --settings '" + ini + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Выбрано: 2 строки\nВыведено: 1 строка")) << result.out;
+    const std::string lines = ReadWholeFile(journal);
+    std::size_t count = 0;
+    for (std::size_t pos = 0; (pos = lines.find("QUILLMARK", pos)) != std::string::npos; ++pos) {
+        ++count;
+    }
+    EXPECT_EQ(count, 4u) << lines;
+    EXPECT_TRUE(Contains(lines, "CREATE TABLE T (N NUMBER);")) << lines;
+    EXPECT_TRUE(Contains(lines, folder_.File("script.sql"))) << lines;
+
+    const TRunResult missing =
+        Run("select 1 from dual;\n", "--settings '" + folder_.File("none.ini") + "'");
+    EXPECT_EQ(missing.exitCode, 2) << missing.out;
 }
 
 TEST_F(SandboxRunTest, AFailingStatementGivesOneAndTheRunGoesOn) {

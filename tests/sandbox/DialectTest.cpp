@@ -79,6 +79,9 @@ TEST_F(DialectTest, QueriesAnswerAsOracleDoes) {
          {{"DALLAS"}}},
         {"SELECT dname FROM dept LEFT OUTER JOIN emp USING (deptno) WHERE empno IS NULL",
          {{"OPERATIONS"}}},
+        {"SELECT d.deptno, e.empno FROM (SELECT * FROM emp WHERE empno = 7839) e FULL OUTER JOIN "
+         "dept d ON d.deptno = e.deptno ORDER BY d.deptno",
+         {{"10", "7839"}, {"20", "<null>"}, {"30", "<null>"}, {"40", "<null>"}}},
         // Set operations, MINUS.
         {"SELECT deptno FROM dept MINUS SELECT deptno FROM emp", {{"40"}}},
         {"SELECT job FROM emp WHERE deptno = 10 UNION SELECT job FROM emp WHERE deptno = 20 "

@@ -75,6 +75,9 @@ TEST_F(DictionaryTest, CommentsGrantsAndUsersAreRecorded) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM dba_tab_privs WHERE grantee = 'READER'"), "1");
     EXPECT_EQ(Error("REVOKE DELETE ON t FROM reader").ErrorCode(), 1927);
     EXPECT_EQ(Error("GRANT SELECT ON t TO nobody").ErrorCode(), 1917);
+    // Grants on an object go with it.
+    Run("DROP TABLE t");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM dba_tab_privs WHERE grantee = 'READER'"), "0");
 }
 
 // The statements of the script analysis: changed objects and, through
