@@ -161,7 +161,7 @@ void TMainDM::LogOnAs(const THistoryItem& item) {
 void TMainDM::SessionAfterLogOn() {
     const std::string banner = session_->ServerVersion();
     serverVersion_ = ServerVersionNumber(banner);
-    script_.ServerVersion = ScriptServerVersion(serverVersion_);
+    script_.ServerVersion = serverVersion_;
     logonDatabase_ = UpperCase1251(session_->LogonDatabase());
     currentLogon_ = &RecordLogon(LogonHistory(), *session_);
     ui_.Changed(TMainView::LogonHistory);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -52,11 +51,6 @@ int64_t ServerVersionNumber(std::string_view banner) {
         ++to;
     }
     return ReleaseNumber(std::string_view(upper).substr(from, to - from)).value_or(0);
-}
-
-int32_t ScriptServerVersion(int64_t versionNumber) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(versionNumber, 0, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace quillmark

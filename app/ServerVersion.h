@@ -15,9 +15,4 @@ namespace quillmark {
 // release number gives 0.
 int64_t ServerVersionNumber(std::string_view banner);
 
-// The number as the script engine keeps it (a 32-bit integer): releases
-// from 21.5 on do not fit and become the largest such number, which still
-// compares as a release 10 or later.
-int32_t ScriptServerVersion(int64_t versionNumber);
-
 }  // namespace quillmark

@@ -11,7 +11,7 @@ namespace quillmark::cli {
 
 void PrintAfterLogon(TVlOracleScript& script, TOracleSession& session) {
     const std::string banner = session.ServerVersion();
-    script.ServerVersion = ScriptServerVersion(ServerVersionNumber(banner));
+    script.ServerVersion = ServerVersionNumber(banner);
     THistoryItems logons;
     PrintLogon(script, RecordLogon(logons, session), banner);
     try {

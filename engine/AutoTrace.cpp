@@ -15,7 +15,7 @@ namespace {
 const std::string kRule(50, '-');
 
 // Release 10 and later explain through DBMS_XPLAN.
-constexpr int32_t kFirstXplanVersion = 1000000000;
+constexpr int64_t kFirstXplanVersion = 1000000000;
 
 const char* const kXplanQuery = "SELECT plan_table_output FROM TABLE (dbms_xplan.display)";
 

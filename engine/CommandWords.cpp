@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/CommandSource.h"
 #include "engine/Cp1251.h"
 #include "engine/VlOracleCommand.h"
 #include "engine/VlStrUtils.h"
@@ -10,6 +11,10 @@ namespace quillmark {
 
 std::string CommandWord(const TVlOracleCommand& command, int n) {
     return ExtractWord(command.Text, n, " ");
+}
+
+std::string CommandWordAsWritten(const TVlOracleCommand& command, int n) {
+    return ExtractWord(CommandTextAsWritten(command), n, " ");
 }
 
 int32_t WordIndex(std::string_view word, std::initializer_list<std::string_view> list) {

@@ -17,6 +17,12 @@ class TVlOracleCommand;
 // the text has fewer words.
 std::string CommandWord(const TVlOracleCommand& command, int n);
 
+// Word N of the command as the user wrote it: the same word as CommandWord,
+// with the case of its letters kept. File names are taken this way, so that
+// «SPOOL /tmp/out» writes /tmp/out.lst on a system whose file names are
+// case-sensitive.
+std::string CommandWordAsWritten(const TVlOracleCommand& command, int n);
+
 // Index of Word in the list, by exact comparison; an empty entry matches an
 // empty word. -1 when the word is not listed.
 int32_t WordIndex(std::string_view word, std::initializer_list<std::string_view> list);

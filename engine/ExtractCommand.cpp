@@ -67,7 +67,8 @@ void ExecuteExtractCommand(TVlOracleScript& script, TVlOracleCommand& command, T
         throw UnknownOptionError(destination, "EXTRACT");
     }
     const bool toFile = destinationIndex == 1;
-    const std::string fileName = toFile ? CommandWord(command, target.NameWord + 3) : "";
+    // The file name as the user wrote it, relative to the current folder.
+    const std::string fileName = toFile ? CommandWordAsWritten(command, target.NameWord + 3) : "";
     if (toFile && fileName.empty()) {
         throw std::runtime_error("Файл не определён"_cp);
     }

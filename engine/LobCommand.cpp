@@ -62,8 +62,10 @@ TVariableData& ClobVariable(TVlOracleScript& script, const std::string& name) {
     return variable->Data;
 }
 
+// The file name as the user wrote it; a relative name is resolved against
+// the current folder.
 std::string FileNameWord(const TVlOracleCommand& command) {
-    std::string fileName = CommandWord(command, 3);
+    std::string fileName = CommandWordAsWritten(command, 3);
     if (fileName.empty()) {
         throw std::runtime_error("Файл не определён"_cp);
     }

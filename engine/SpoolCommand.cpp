@@ -20,7 +20,9 @@ void PrintNoSpooling(TVlOracleScript& script) {
 
 // SPOOL name appends to the file; it is opened (created when missing) at
 // once, so a name that cannot be written is reported here and spooling stays
-// as it was, instead of failing the next piece of output.
+// as it was, instead of failing the next piece of output. The keywords are
+// read from the upper-cased text, the file name as the user wrote it; a
+// relative name is resolved against the current folder.
 void ExecuteSpoolCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
     const std::string word = CommandWord(command, 2);
     if (word == "OFF") {
@@ -40,7 +42,8 @@ void ExecuteSpoolCommand(TVlOracleScript& script, TVlOracleCommand& command, TCo
             PrintNoSpooling(script);
         }
     } else {
-        const std::string fileName = HasFileExtension(word) ? word : word + ".lst";
+        const std::string written = CommandWordAsWritten(command, 2);
+        const std::string fileName = HasFileExtension(written) ? written : written + ".lst";
         AppendToSpoolFile(fileName, "", false);
         script.SetSpoolFile(fileName);
         script.SetSpool(true);

@@ -125,7 +125,9 @@ public:
     bool ServerOutput = false;
     int32_t ServerOutputSize = 1000;
     bool ShowTime = false;
-    int32_t ServerVersion = 0;
+    // The release as ServerVersionNumber forms it (10.2.0.1.0 is 1002000100);
+    // 64 bits, as releases from 21.5 on are beyond a 32-bit integer.
+    int64_t ServerVersion = 0;
 
     // --- Script text and commands
     const TStringList& Lines() const { return lines_; }

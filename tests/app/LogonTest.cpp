@@ -2,8 +2,6 @@
 // handler and the script's logon and password requests.
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include "app/LogonHistory.h"
 #include "app/ServerVersion.h"
 #include "engine/PlainTextOutput.h"
@@ -31,6 +29,7 @@ TEST(ServerVersionTest, ReleaseNumberFromTheBanner) {
          "Version 23.4.0.24.05",
          2300000000},
         {"Oracle Database 10g Release 10.2.0.1.0 - Beta - Production", 1002000100},
+        {"Oracle Database 23ai Enterprise Edition Release 23.5.0.0.0 - Production", 2305000000},
         {"Oracle Database 23ai Free", 0},
         {"Oracle Database Release ", 0},
         {"Oracle Database Release Candidate - Production", 0},
@@ -39,8 +38,6 @@ TEST(ServerVersionTest, ReleaseNumberFromTheBanner) {
     for (const TCase& c : cases) {
         EXPECT_EQ(ServerVersionNumber(c.banner), c.version) << c.banner;
     }
-    EXPECT_EQ(ScriptServerVersion(1002000100), 1002000100);
-    EXPECT_EQ(ScriptServerVersion(2300000000), std::numeric_limits<int32_t>::max());
 }
 
 TEST(LogonHistoryTest, FindOrAddKeysOnUserDatabaseAndMode) {
@@ -101,6 +98,13 @@ TEST_F(LogonTest, AfterLogonRecordsTheServerAndPrintsTheLogon) {
     EXPECT_GT(ui_.ChangedCount[TMainView::LogonHistory], 0);
     EXPECT_GT(ui_.ChangedCount[TMainView::Title], 0);
     EXPECT_GT(ui_.ChangedCount[TMainView::Output], 0);
+
+    // A release beyond 32 bits reaches the script as it is.
+    Session().SetServerVersion(
+        "Oracle Database 23ai Enterprise Edition Release 23.5.0.0.0 - Production");
+    Session().LogOn();
+    EXPECT_EQ(Dm().ServerVersion(), 2305000000);
+    EXPECT_EQ(Dm().Script().ServerVersion, 2305000000);
 
     // A banner without a release leaves the version 0 and the logon goes on.
     Session().SetServerVersion("Oracle Database 23ai Free");

@@ -83,12 +83,15 @@ protected:
 };
 
 // The plan comes from DBMS_XPLAN from release 10 on, from the plan table's
-// hierarchy before it.
+// hierarchy before it; a release number beyond 32 bits (23.5) is release 10
+// or later too.
 TEST_F(AutoTraceTest, TracedUpdatePrintsPlanAndStatistics) {
     const struct {
-        int32_t serverVersion;
+        int64_t serverVersion;
         const char* golden;
-    } cases[] = {{1002000100, "set_trace_update_xplan"}, {902000800, "set_trace_update_hierarchy"}};
+    } cases[] = {{1002000100, "set_trace_update_xplan"},
+                 {2305000000, "set_trace_update_xplan"},
+                 {902000800, "set_trace_update_hierarchy"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         session_.On("update emp set sal = sal * 1.1 where deptno = 10")

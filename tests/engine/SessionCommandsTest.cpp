@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/TextFilePrinter.h"
 #include "tests/engine/SessionScriptTest.h"
+#include "tests/support/ScriptedLob.h"
 
 namespace quillmark {
 namespace {
@@ -69,6 +72,35 @@ TEST_F(SessionCommandsTest, ConnectEchoesWithTheMaskedPasswordOrAsksForMissingPa
     EXPECT_EQ(Run("connect scott"),
               "Для подключения не хватает имени пользователя, пароля или базы данных\n");
     EXPECT_EQ(session_.LogonPassword(), "TIGER");  // the session's logon fields stay
+}
+
+// A connect string that lacks the user name, the password or the database
+// is left to the front end, with the parts it has; nothing is printed and
+// the session does not log on by itself.
+TEST_F(SessionCommandsTest, ConnectWithMissingPartsAsksTheFrontEnd) {
+    const struct {
+        const char* command;
+        const char* request;  // user|password|database as the session got them
+    } cases[] = {
+        {"connect scott", "SCOTT||"},
+        {"connect scott/tiger", "SCOTT|TIGER|"},
+        {"connect scott@orcl", "SCOTT||ORCL"},
+        {"connect /tiger@orcl", "|TIGER|ORCL"},
+        {"conn /", "||"},
+        {"connect", "||"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> requests;
+        script_.OnLogon = [&](TOracleSession& session) {
+            requests.push_back(session.LogonUsername() + "|" + session.LogonPassword() + "|" +
+                               session.LogonDatabase());
+        };
+        const std::size_t callsBefore = session_.Calls().size();
+        script_.ClearOutput();
+        EXPECT_EQ(Run(c.command), "") << c.command;
+        EXPECT_EQ(requests, (std::vector<std::string>{c.request})) << c.command;
+        EXPECT_EQ(session_.Calls().size(), callsBefore) << c.command;
+    }
 }
 
 TEST_F(SessionCommandsTest, PasswordChangesThroughTheSessionOrAQuotedAlterUser) {
@@ -166,20 +198,20 @@ TEST_F(SessionCommandsTest, SpoolStatesPromptAndRemark) {
         "spool off\n"
         "spool out\n",
         "session_output");
-    EXPECT_EQ(ReadFile("OUT.TXT"),
+    EXPECT_EQ(ReadFile("out.txt"),
               "SQL> prompt Hello world\r\nHELLO\r\nSQL> prompt\r\n\r\nSQL> rem anything at "
-              "all\r\nSQL> spool\r\nТекущий спулинг в OUT.TXT\r\nSQL> spool out\r\nОшибка печати "
+              "all\r\nSQL> spool\r\nТекущий спулинг в out.txt\r\nSQL> spool out\r\nОшибка печати "
               "текста.\r\nSQL> spool report\r\n");
-    EXPECT_EQ(ReadFile("REPORT.lst"),
-              "SQL> spool nodir/x\r\nНе удалось открыть файл спула \"NODIR/X.lst\": No such "
-              "file or directory\r\nSQL> spool\r\nТекущий спулинг в REPORT.lst\r\nSQL> spool "
+    EXPECT_EQ(ReadFile("report.lst"),
+              "SQL> spool nodir/x\r\nНе удалось открыть файл спула \"nodir/x.lst\": No such "
+              "file or directory\r\nSQL> spool\r\nТекущий спулинг в report.lst\r\nSQL> spool "
               "off\r\n");
 
     TRecordingPrinter printer;
     script_.TextFilePrinter = &printer;
     script_.ClearOutput();
     EXPECT_EQ(Run("spool report\nspool out"), "SQL> spool report\nSQL> spool out\n");
-    EXPECT_EQ(printer.printed, (std::vector<std::string>{"REPORT.lst"}));
+    EXPECT_EQ(printer.printed, (std::vector<std::string>{"report.lst"}));
 }
 
 TEST_F(SessionCommandsTest, ExtractDdlToTheScreenAndIntoAFile) {
@@ -228,7 +260,75 @@ TEST_F(SessionCommandsTest, ExtractDdlToTheScreenAndIntoAFile) {
         "  procedure p is begin null; end;\r\n"
         "end pkg;\r\n"
         "\r\n";
-    EXPECT_EQ(ReadFile("PKG.SQL"), unit + unit);
+    EXPECT_EQ(ReadFile("pkg.sql"), unit + unit);
+}
+
+// The files of SPOOL, LOB SAVE and LOAD and EXTRACT DDL are named as the
+// user wrote them, relative to the current folder; only a name without an
+// extension is completed, and only by SPOOL.
+TEST_F(SessionCommandsTest, FileNamesKeepTheirCase) {
+    auto stored = std::make_shared<TScriptedLob>(ltClob, "stored text");
+    session_.On("SELECT DOC FROM DOCS").Columns({{"DOC", ftClob}}).Row({stored}).FunctionCode(4);
+    session_
+        .On("SELECT   line, text, owner, type    FROM dba_source   WHERE type LIKE NVL (:1, "
+            "'%') AND         owner LIKE NVL (:2, '%') AND name = :3 ORDER BY 1")
+        .Columns({{"LINE", ftInteger},
+                  {"TEXT", ftString, 4000},
+                  {"OWNER", ftString, 30},
+                  {"TYPE", ftString, 12}})
+        .Row({1, "procedure p is begin null; end;", "SCOTT", "PROCEDURE"})
+        .FunctionCode(4);
+    std::filesystem::create_directories(folder_ / "Sub.d");
+    std::filesystem::create_directories(folder_ / "Abs");
+    const std::string absolute = Cp1251ToUtf8((folder_ / "Abs").string());
+    const struct {
+        std::string command;
+        const char* file;
+    } cases[] = {
+        {"spool Output", "Output.lst"},
+        {"SPOOL MixedCase.Log", "MixedCase.Log"},
+        {"spo report.LST;", "report.LST"},
+        {"spool Sub.d/Name", "Sub.d/Name.lst"},
+        {"spool   Sub.d/Name.txt   -- a comment", "Sub.d/Name.txt"},
+        {"spool " + absolute + "/Log", "Abs/Log.lst"},
+        {"lob save Doc.Txt 'select doc from docs'", "Doc.Txt"},
+        {"LOB SAVE NoExt 'select doc from docs'", "NoExt"},
+        {"extract ddl procedure scott.p in file Proc.Sql", "Proc.Sql"},
+        {"EXTR DDL P IN FILE Sub.d/P", "Sub.d/P"},
+    };
+    for (const auto& c : cases) {
+        script_.ClearOutput();
+        const std::string output = Run(c.command);
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / c.file)) << c.command << "\n"
+                                                                        << output;
+    }
+    // No file was made under an upper-cased name besides.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path().lexically_relative(folder_).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Abs/Log.lst", "Doc.Txt", "MixedCase.Log", "NoExt",
+                                               "Output.lst", "Proc.Sql", "Sub.d/Name.lst",
+                                               "Sub.d/Name.txt", "Sub.d/P", "report.LST"}));
+    EXPECT_EQ(ReadFile("Doc.Txt"), "stored text");
+    EXPECT_EQ(ReadFile("Sub.d/P"),
+              "CREATE OR REPLACE PROCEDURE SCOTT.p is begin null; end;\r\n\r\n");
+
+    // The messages name the file as written too.
+    script_.ClearOutput();
+    EXPECT_EQ(Run("spool\nspool off\nextract ddl p in file Sub.d/P"),
+              "SQL> spool\nТекущий спулинг в " + absolute +
+                  "/Log.lst\nSQL> spool off\nSQL> extract ddl p in file Sub.d/P\n\n"
+                  "Вывод в файл Sub.d/P завершен\n\n");
+
+    // LOB LOAD reads the file of that very name.
+    WriteFile("Input.Txt", "loaded");
+    WriteFile("INPUT.TXT", "the wrong file");
+    Run("lob load Input.Txt 'select doc from docs'");
+    EXPECT_EQ(stored->Read(), "loaded");
 }
 
 TEST_F(SessionCommandsTest, ScriptFilesRunWithTheirOwnSettingsAndOutput) {
@@ -271,7 +371,7 @@ TEST_F(SessionCommandsTest, ScriptFilesRunWithTheirOwnSettingsAndOutput) {
     EXPECT_EQ(script_.Commands().Items(2).Status, csOk);
     EXPECT_EQ(script_.Commands().Items(9).Status, csOracleError);
     // What the files printed is in the running spool file too.
-    const std::string spooled = ReadFile("RUN.LOG");
+    const std::string spooled = ReadFile("run.log");
     for (const char* line : {"INSIDE", "DEEP", "CURRENT-FOLDER", "ORA-00942", "AFTER"}) {
         EXPECT_NE(spooled.find(line), std::string::npos) << line;
     }
@@ -290,7 +390,7 @@ TEST_F(SessionCommandsTest, ScriptFilesNestTwentyLevelsDeep) {
 TEST_F(SessionCommandsTest, SpoolingInAScriptFileIntoTheRunningSpoolFileWritesOnce) {
     WriteFile("inner.sql", "spool run.log\nprompt once\n");
     Run("spool run.log\n@inner");
-    EXPECT_EQ(ReadFile("RUN.LOG"),
+    EXPECT_EQ(ReadFile("run.log"),
               "SQL> @inner\r\nSQL> spool run.log\r\nSQL> prompt once\r\nONCE\r\n");
 }
 

@@ -59,6 +59,49 @@ TEST_F(SettingsCommandsTest, SetConfirmsOptionsAndReportsBadValues) {
     EXPECT_TRUE(session_.ExecutedSql().empty());
 }
 
+// A missing or wrong value of an ON/OFF option names the option as the
+// message knows it, whichever short form was typed, and changes nothing.
+TEST_F(SettingsCommandsTest, OnOffOptionsRefuseOtherValues) {
+    const struct {
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"set serverout", "SERVEROUTPUT"},
+        {"set serveroutput 1", "SERVEROUTPUT"},
+        {"set hea", "HEADING"},
+        {"set heading yes", "HEADING"},
+        {"set echo", "ECHO"},
+        {"set echo no", "ECHO"},
+        {"set ti", "TIME"},
+        {"set time maybe", "TIME"},
+        {"set history", "HISTORY"},
+        {"set history 1", "HISTORY"},
+        {"set timi", "TIMING"},
+        {"set timing true", "TIMING"},
+        {"set feed", "FEEDBACK"},
+        {"set feedback 0", "FEEDBACK"},
+        {"set wra", "WRAP"},
+        {"set wrap of", "WRAP"},
+        {"set autot", "AUTOTRACE"},
+        {"set autotrace maybe", "AUTOTRACE"},
+    };
+    script_.Echo = false;
+    for (const auto& c : cases) {
+        script_.ClearOutput();
+        EXPECT_EQ(Run(c.command), std::string(c.message) + " должен быть установлен в ON или OFF\n")
+            << c.command;
+    }
+    const TVlOracleScript fresh;
+    EXPECT_EQ(script_.ServerOutput, fresh.ServerOutput);
+    EXPECT_EQ(script_.Heading, fresh.Heading);
+    EXPECT_EQ(script_.ShowTime, fresh.ShowTime);
+    EXPECT_EQ(script_.HistorySave, fresh.HistorySave);
+    EXPECT_EQ(script_.Timing, fresh.Timing);
+    EXPECT_EQ(script_.FeedBack, fresh.FeedBack);
+    EXPECT_EQ(script_.Wrap, fresh.Wrap);
+    EXPECT_TRUE(script_.AutoTrace().Empty());
+}
+
 TEST_F(SettingsCommandsTest, SetSwitchesEachSetting) {
     const struct {
         const char* command;

@@ -207,7 +207,7 @@ TEST_F(VariableCommandsTest, LobOperationsAndTheirErrors) {
         .FunctionCode(4);
     session_.On("SELECT DOC FROM DOCS WHERE ID = 0").Columns({{"DOC", ftClob}}).FunctionCode(4);
     session_.On("SELECT ID FROM DOCS").Columns({{"ID", ftInteger}}).Row({1}).FunctionCode(4);
-    WriteFile("NEW.TXT", "loaded from a file");
+    WriteFile("new.txt", "loaded from a file");
     ExpectGolden(
         "variable c clob\n"
         "variable n number\n"
@@ -225,7 +225,7 @@ TEST_F(VariableCommandsTest, LobOperationsAndTheirErrors) {
         "lob load new.txt 'select doc from docs where id = 1 for update'\n"
         "lob load missing.txt 'select doc from docs where id = 1 for update'\n",
         "vars_lob");
-    EXPECT_EQ(ReadFile("DOC.TXT"), "stored text");
+    EXPECT_EQ(ReadFile("doc.txt"), "stored text");
     EXPECT_EQ(stored->Read(), Utf8ToCp1251("loaded from a file"));
 
     Run("lob clear 'select doc from docs where id = 1 for update'");
