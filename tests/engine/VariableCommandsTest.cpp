@@ -2,6 +2,7 @@
 // variables (VARIABLE, PRINT) and the LOB command, run on the scripted session.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,34 @@ TEST_F(VariableCommandsTest, VariablesAreDeclaredBoundReadBackAndPrinted) {
     ASSERT_EQ(script_.BindVariables().size(), 4u);
     EXPECT_EQ(script_.FindBindVariable("n")->Data.Value, TOracleValue("abc"));
     EXPECT_EQ(script_.FindBindVariable("S")->Data.Value, TOracleValue("abc"));
+}
+
+// What each LOB operation needs, checked before any query runs.
+TEST_F(VariableCommandsTest, LobOperationsRefuseMissingParts) {
+    const struct {
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"lob", "Неизвестная опция \"\" команды LOB"},
+        {"lob write", "Переменная неопределена"},
+        {"lob write zz 'select doc from docs'", "Переменная ZZ неопределена"},
+        {"lob write n 'select doc from docs'", "Переменная N имеет тип не CLOB"},
+        {"lob write c", "SQL неопределён"},
+        {"lob write c ''", "SQL неопределён"},
+        {"lob load", "Файл не определён"},
+        {"lob load new.txt", "SQL неопределён"},
+        {"lob save out.txt", "SQL неопределён"},
+        {"lob clear", "SQL неопределён"},
+        {"lob clear ' '", "SQL неопределён"},
+    };
+    script_.Echo = false;
+    Run("variable c clob\nvariable n number");
+    for (const auto& c : cases) {
+        script_.ClearOutput();
+        EXPECT_EQ(Run(c.command), std::string(c.message) + "\n") << c.command;
+    }
+    EXPECT_TRUE(session_.ExecutedSql().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.txt"));
 }
 
 TEST_F(VariableCommandsTest, LobOperationsAndTheirErrors) {
