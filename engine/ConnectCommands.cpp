@@ -22,13 +22,9 @@ constexpr std::string_view kPasswordMask = "*****";
 constexpr char kPasswordMark = '\x7F';
 constexpr std::size_t kMaxIdentifierLength = 128;
 
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Where the password (as the connect string gave it: upper case, quotes
-// dropped, blanks collapsed) ends when it is written in Source from Pos on;
-// nothing when it is not written there.
+// Where the password (as the connect string gave it: quotes dropped, blanks
+// collapsed) ends when it is written in Source from Pos on; nothing when it
+// is not written there.
 std::optional<std::size_t> MatchPassword(std::string_view source, std::size_t pos,
                                          std::string_view password) {
     std::size_t matched = 0;
@@ -44,7 +40,7 @@ std::optional<std::size_t> MatchPassword(std::string_view source, std::size_t po
                 ++pos;
             }
             ++matched;
-        } else if (UpperAscii(c) == password[matched]) {
+        } else if (c == password[matched]) {
             ++pos;
             ++matched;
         } else {
@@ -203,18 +199,28 @@ void ChangeUserPassword(TVlOracleScript& script, std::string userName,
 
 }  // namespace
 
-void ExecuteConnectCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
-    const std::size_t start = WordStart(command.Text, 2);
-    const std::string_view connectString = start <= command.Text.size()
-                                               ? std::string_view(command.Text).substr(start - 1)
-                                               : std::string_view();
-    TConnectString parts;
+namespace {
+
+// The connect string of a CONNECT command: the words after the command word.
+TConnectString ConnectStringOf(const TVlOracleCommand& command, std::string_view text) {
+    const std::size_t start = WordStart(text, 2);
+    const std::string_view connectString =
+        start <= text.size() ? text.substr(start - 1) : std::string_view();
     try {
-        parts = SplitConnectString(connectString);
+        return SplitConnectString(connectString);
     } catch (const std::invalid_argument&) {
         throw std::runtime_error("Неизвестный режим подключения в команде "_cp +
                                  CommandWord(command, 1));
     }
+}
+
+}  // namespace
+
+void ExecuteConnectCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
+    TConnectString parts = ConnectStringOf(command, command.Text);
+    // Servers compare passwords case-sensitively: the password keeps the case
+    // the user typed, the other parts are read from the upper-case text.
+    parts.Password = ConnectStringOf(command, CommandTextAsWritten(command)).Password;
     const bool complete =
         !parts.Username.empty() && !parts.Password.empty() && !parts.Database.empty();
     if (!complete && !script.OnLogon) {

@@ -37,10 +37,9 @@ protected:
         previousFolder_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
 
-        // CONNECT passes what it is given in upper case, and the sandbox's
-        // passwords are case-sensitive: SCOTT's is upper case so that the
-        // scripts can log on as SCOTT again.
-        session_.SetLogonUsername("scott/TIGER@SANDBOX:MEMORY");
+        // The sandbox's passwords are case-sensitive and CONNECT passes the
+        // password as typed: the scripts log on as scott/tiger again.
+        session_.SetLogonUsername("scott/tiger@SANDBOX:MEMORY");
         session_.LogOn();
         script_.SetSession(&session_);
         script_.MaxRowCount = 50000;
@@ -263,7 +262,7 @@ TEST_F(SandboxScriptTest, ConnectAsAnotherUserOfTheSameSandbox) {
 
 TEST_F(SandboxScriptTest, PasswordChangesThroughTheSession) {
     Run("connect blake/blake_pw@SANDBOX:MEMORY\nconnect scott/tiger@SANDBOX:MEMORY\n");
-    std::vector<std::string> newPasswords = {"NEW_TIGER", "NEW_BLAKE"};
+    std::vector<std::string> newPasswords = {"new_tiger", "New_Blake"};
     script_.OnChangePassword = [&](TVlOracleScript&, std::string&, std::string&,
                                    std::string& password, bool&) {
         password = newPasswords.front();
@@ -271,14 +270,14 @@ TEST_F(SandboxScriptTest, PasswordChangesThroughTheSession) {
     };
     script_.ClearOutput();
     // The logon user's own password goes through the session's call; another
-    // user's through ALTER USER. CONNECT upper-cases what it is given.
+    // user's through ALTER USER. CONNECT passes the password as typed.
     EXPECT_EQ(Run("password\n"
                   "password blake\n"
                   "disconnect\n"
                   "connect scott/tiger@SANDBOX:MEMORY\n"
                   "connect scott/new_tiger@SANDBOX:MEMORY\n"
                   "select user from dual;\n"
-                  "connect blake/new_blake@SANDBOX:MEMORY\n"
+                  "connect blake/New_Blake@SANDBOX:MEMORY\n"
                   "select user from dual;\n"),
               "SQL> password\n"
               "Пароль изменён.\n"

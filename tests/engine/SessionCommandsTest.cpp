@@ -55,13 +55,14 @@ TEST_F(SessionCommandsTest, ConnectEchoesWithTheMaskedPasswordOrAsksForMissingPa
         "connect scott/tiger@bad\n"
         "connect scott\n",
         "session_connect");
-    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/TIGER@ORCL"));
-    EXPECT_TRUE(HasCall(session_, "LogOn BLAKE/SE CRET@ORCL AS SYSDBA"));
+    // The password keeps the case it was typed in; the rest is upper case.
+    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/tiger@ORCL"));
+    EXPECT_TRUE(HasCall(session_, "LogOn BLAKE/Se cret@ORCL AS SYSDBA"));
     EXPECT_TRUE(HasCall(session_, "LogOff"));
-    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/TIGER@BAD"));
+    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/tiger@BAD"));
     EXPECT_EQ(logonRequests, (std::vector<std::string>{"SCOTT||"}));
     const std::string document = Cp1251ToUtf8(script_.OutputStream());
-    for (const char* secret : {"tiger", "TIGER", "Se  cret", "SE CRET", "a/*x*/b"}) {
+    for (const char* secret : {"tiger", "TIGER", "Se  cret", "Se cret", "SE CRET", "a/*x*/b"}) {
         EXPECT_EQ(document.find(secret), std::string::npos) << secret;
     }
 
@@ -83,9 +84,9 @@ TEST_F(SessionCommandsTest, ConnectWithMissingPartsAsksTheFrontEnd) {
         const char* request;  // user|password|database as the session got them
     } cases[] = {
         {"connect scott", "SCOTT||"},
-        {"connect scott/tiger", "SCOTT|TIGER|"},
+        {"connect scott/tiger", "SCOTT|tiger|"},
         {"connect scott@orcl", "SCOTT||ORCL"},
-        {"connect /tiger@orcl", "|TIGER|ORCL"},
+        {"connect /Tiger@orcl", "|Tiger|ORCL"},
         {"conn /", "||"},
         {"connect", "||"},
     };
