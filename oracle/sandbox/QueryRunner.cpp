@@ -8,6 +8,7 @@
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/PlanDisplay.h"
 #include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxLob.h"
@@ -174,6 +175,9 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
     TQueryPtr query = parser.ParseSelectStatement();
     TSqlTranslator translator(resolver_, session_.Schema(), stream.Tokens());
     const TTranslation translation = translator.TranslateQuery(*query);
+    if (translation.PlanDisplay) {
+        WritePlanDisplay(session_, resolver_, *translation.PlanDisplay);
+    }
     if (translation.ForUpdate) {
         LockTables(translation.LockedTables);
     }

@@ -118,6 +118,9 @@ struct TTableRef {
     bool Natural = false;
     TExprPtr On;
     std::vector<TIdent> Using;
+    // TABLE(name(arguments)): a table function named by Name.
+    bool TableFunction = false;
+    std::vector<TExprPtr> Arguments;
 };
 
 struct TQueryBlock {

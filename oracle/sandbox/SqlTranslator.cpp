@@ -669,6 +669,9 @@ void TSqlTranslator::WriteOrderBy(TWriter& out, const std::vector<TOrderItem>& i
 }
 
 std::string TSqlTranslator::TableSource(const TTableRef& ref) {
+    if (ref.TableFunction) {
+        return TableFunctionSource(ref);
+    }
     if (ref.Name.size() == 1 && !ref.Name[0].Quoted) {
         for (auto scope = commonTables_.rbegin(); scope != commonTables_.rend(); ++scope) {
             if (scope->count(ref.Name[0].Name) != 0) {
@@ -700,6 +703,10 @@ std::string TSqlTranslator::TableSource(const TTableRef& ref) {
             if (result_ != nullptr && depth_ == 0) {
                 result_->LockedTables.insert(table.SqlName);
             }
+            if (result_ != nullptr) {
+                result_->Sources.push_back(TPlanSource{ExposedName(ref), table.Owner, table.Name,
+                                                       table.SqlName, table.ObjectId});
+            }
             return table.SqlName;
         case TResolvedTable::TKind::Dictionary:
             return table.SqlName;
@@ -709,6 +716,50 @@ std::string TSqlTranslator::TableSource(const TTableRef& ref) {
             return "(" + resolver_.ViewQuery(table) + ")";
     }
     return table.SqlName;
+}
+
+std::string TSqlTranslator::TableFunctionSource(const TTableRef& ref) {
+    std::vector<std::string> parts;
+    for (const TIdent& part : ref.Name) {
+        parts.push_back(part.Name);
+    }
+    if (parts.size() == 3 && parts[0] == "SYS") {
+        parts.erase(parts.begin());
+    }
+    if (parts != std::vector<std::string>{"DBMS_XPLAN", "DISPLAY"}) {
+        std::string name;
+        for (const std::string& part : parts) {
+            name += (name.empty() ? "" : ".") + part;
+        }
+        throw OraError(
+            3001,
+            "unimplemented feature: TABLE(" + name + ") in FROM is not supported by the sandbox",
+            ref.Pos.Line, ref.Pos.Column);
+    }
+    if (ref.Arguments.size() > 3) {
+        throw OraError(909, "invalid number of arguments", ref.Pos.Line, ref.Pos.Column);
+    }
+    // The arguments are read before the query runs: literals only.
+    TPlanDisplayCall call;
+    std::optional<std::string>* targets[] = {&call.TableName, &call.StatementId, &call.Format};
+    for (std::size_t i = 0; i < ref.Arguments.size(); ++i) {
+        const TExpr& argument = *ref.Arguments[i];
+        if (argument.Kind == TSqlExprKind::String) {
+            if (!argument.Text.empty()) {
+                *targets[i] = argument.Text;
+            }
+        } else if (argument.Kind != TSqlExprKind::Null) {
+            throw OraError(3001,
+                           "unimplemented feature: DBMS_XPLAN.DISPLAY arguments other than text "
+                           "literals are not supported by the sandbox",
+                           argument.Pos.Line, argument.Pos.Column);
+        }
+    }
+    if (result_ != nullptr) {
+        result_->PlanDisplay = call;
+    }
+    return "(SELECT \"PLAN_TABLE_OUTPUT\" FROM " + std::string(kPlanOutputSqlName) +
+           " ORDER BY rowid)";
 }
 
 void TSqlTranslator::WriteTableRef(TWriter& out, const TTableRef& ref) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,23 @@ struct TPositionMark {
     TSqlPos Source;
 };
 
+// A table of the statement as SQLite's query plan names it.
+struct TPlanSource {
+    std::string Alias;  // the name the SQLite text gives it
+    std::string Owner;
+    std::string Name;
+    std::string SqlName;
+    int64_t ObjectId = 0;
+};
+
+// TABLE(DBMS_XPLAN.DISPLAY(table_name, statement_id, format)) in a FROM
+// clause: its arguments, Null ones left out.
+struct TPlanDisplayCall {
+    std::optional<std::string> TableName;
+    std::optional<std::string> StatementId;
+    std::optional<std::string> Format;
+};
+
 struct TTranslation {
     std::string Sql;  // Windows-1251
     std::vector<TPositionMark> Marks;
@@ -89,6 +107,11 @@ struct TTranslation {
     // The schema files a SELECT ... FOR UPDATE or a DML statement writes.
     std::set<std::string> LockedTables;
     bool ForUpdate = false;
+    // The tables named in FROM clauses and DML targets, for EXPLAIN PLAN.
+    std::vector<TPlanSource> Sources;
+    // Set when the query reads DBMS_XPLAN.DISPLAY, whose lines the runner
+    // puts into kPlanOutputSqlName before the query runs.
+    std::optional<TPlanDisplayCall> PlanDisplay;
 
     // The statement position of a fault at SqlOffset in Sql (the latest mark
     // at or before it); nothing when there is no mark.
@@ -125,6 +148,7 @@ private:
     void WriteSelectList(TWriter& out, const TQueryBlock& block, bool topLevel);
     void WriteTableRef(TWriter& out, const TTableRef& ref);
     std::string TableSource(const TTableRef& ref);
+    std::string TableFunctionSource(const TTableRef& ref);
     void WriteExpr(TWriter& out, const TExpr& expr);
     void WriteName(TWriter& out, const TExpr& expr);
     void WriteFunction(TWriter& out, const TExpr& expr);
@@ -150,6 +174,9 @@ private:
     std::map<std::string, int> bindIndexes_;
     int depth_ = 0;
 };
+
+// The session's table of DBMS_XPLAN.DISPLAY lines (column PLAN_TABLE_OUTPUT).
+inline constexpr std::string_view kPlanOutputSqlName = "temp.\"QM$PLAN_OUTPUT\"";
 
 // «"NAME"» with any double quote in it doubled.
 std::string QuoteIdentifier(std::string_view name);
