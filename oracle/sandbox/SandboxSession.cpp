@@ -13,6 +13,7 @@
 #include "oracle/sandbox/SandboxLocation.h"
 #include "oracle/sandbox/SandboxResolver.h"
 #include "oracle/sandbox/SandboxStore.h"
+#include "oracle/sandbox/SessionLobWriter.h"
 #include "oracle/sandbox/SessionState.h"
 #include "oracle/sandbox/SessionStatistics.h"
 #include "oracle/sandbox/StatementClassifier.h"
@@ -157,6 +158,8 @@ void TSandboxSession::DoLogOn() {
     }
     statistics_ = RegisterSessionStatistics(state->Connection().Store()->Directory().string(), sid);
     resolver_ = std::make_unique<TSandboxResolver>(*state);
+    lobWriter_ = std::make_shared<TSessionLobWriter>(mutex_, *state);
+    state->SetLobWriter(lobWriter_);
     state_ = std::move(state);
     connected_ = true;
 }
@@ -169,6 +172,8 @@ void TSandboxSession::DoLogOff() {
     connected_ = false;
     std::unique_ptr<TSessionState> state = std::move(state_);
     resolver_.reset();
+    lobWriter_->Detach();
+    lobWriter_.reset();
     UnregisterSessionStatistics(state->Connection().Store()->Directory().string(), state->Sid());
     statistics_.reset();
     // Work not committed is rolled back, as when a session ends.

@@ -24,6 +24,7 @@ class TSessionState;
 class TSandboxResolver;
 class TSandboxConnection;
 class TStatisticCounters;
+class TSessionLobWriter;
 
 class TSandboxSession : public TOracleSession {
 public:
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<TSessionState> state_;
     std::unique_ptr<TSandboxResolver> resolver_;
     std::shared_ptr<TStatisticCounters> statistics_;
+    // Held here only: the locators of a session that logged off write nowhere.
+    std::shared_ptr<TSessionLobWriter> lobWriter_;
     int64_t pageSize_ = 4096;
     int lockTimeoutMs_ = 10000;
     // Read without the call lock: a long call on another thread does not

@@ -652,6 +652,13 @@ void TSqlTranslator::WriteSelectList(TWriter& out, const TQueryBlock& block, boo
         }
         out << " AS " << QuoteIdentifier(forced ? forcedNames_[i] : Heading(item));
     }
+    if (topLevel && rowidColumn_ && hierarchy_ == nullptr && depth_ == 0 &&
+        block.From.size() == 1 && block.From[0]->Kind == TTableRefKind::Named &&
+        !block.From[0]->TableFunction && result_ != nullptr && !result_->RowidColumn) {
+        out << ", " << QuoteIdentifier(ExposedName(*block.From[0])) << ".rowid AS "
+            << QuoteIdentifier(kRowidHeading);
+        result_->RowidColumn = true;
+    }
 }
 
 void TSqlTranslator::WriteOrderBy(TWriter& out, const std::vector<TOrderItem>& items) {

@@ -112,6 +112,9 @@ struct TTranslation {
     // Set when the query reads DBMS_XPLAN.DISPLAY, whose lines the runner
     // puts into kPlanOutputSqlName before the query runs.
     std::optional<TPlanDisplayCall> PlanDisplay;
+    // The query's last result column is the rowid of its one table's row
+    // (see SetRowidColumn).
+    bool RowidColumn = false;
 
     // The statement position of a fault at SqlOffset in Sql (the latest mark
     // at or before it); nothing when there is no mark.
@@ -136,6 +139,9 @@ public:
     // Names the result columns of the query positionally (for INSERT ...
     // SELECT and views with a column list).
     void SetForcedColumnNames(std::vector<std::string> names) { forcedNames_ = std::move(names); }
+    // Adds the rowid as the last result column when the query is one block
+    // over one table (for the locators of SELECT ... FOR UPDATE).
+    void SetRowidColumn() { rowidColumn_ = true; }
 
 private:
     class TWriter;
@@ -166,6 +172,7 @@ private:
     std::string schema_;
     const std::vector<TToken>& tokens_;
     std::vector<std::string> forcedNames_;
+    bool rowidColumn_ = false;
     TTranslation* result_ = nullptr;
     std::vector<std::set<std::string>> commonTables_;
     THierarchy* hierarchy_ = nullptr;
@@ -177,6 +184,9 @@ private:
 
 // The session's table of DBMS_XPLAN.DISPLAY lines (column PLAN_TABLE_OUTPUT).
 inline constexpr std::string_view kPlanOutputSqlName = "temp.\"QM$PLAN_OUTPUT\"";
+
+// The heading of the rowid column SetRowidColumn adds.
+inline constexpr std::string_view kRowidHeading = "QM$ROWID";
 
 // «"NAME"» with any double quote in it doubled.
 std::string QuoteIdentifier(std::string_view name);
