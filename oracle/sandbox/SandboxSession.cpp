@@ -179,7 +179,10 @@ void TSandboxSession::DoLogOff() {
     // Work not committed is rolled back, as when a session ends.
     state->Rollback();
     try {
-        InCatalogTransaction(*state, [&] { state->Catalog().UnregisterSession(state->Sid()); });
+        // One statement on its own: BEGIN IMMEDIATE would also wait for the
+        // write locks of the attached schema files, which another session's
+        // open transaction may hold for long.
+        state->Catalog().UnregisterSession(state->Sid());
     } catch (const ESqliteError&) {
         // A session row left behind only shows in V$SESSION.
     }
