@@ -121,6 +121,8 @@ struct TTableRef {
     // TABLE(name(arguments)): a table function named by Name.
     bool TableFunction = false;
     std::vector<TExprPtr> Arguments;
+    // The name of each argument given in named notation; empty for the others.
+    std::vector<std::string> ArgumentNames;
 };
 
 struct TQueryBlock {

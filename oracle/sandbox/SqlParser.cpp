@@ -543,6 +543,12 @@ TTableRefPtr TSqlParser::ParseTablePrimary() {
         if (tokens_.AcceptSymbol("(")) {
             if (!tokens_.IsSymbol(")")) {
                 do {
+                    std::string argumentName;
+                    if (tokens_.Peek().IsName() && tokens_.IsSymbol("=>", 1)) {
+                        argumentName = tokens_.ExpectIdentifier().Name;
+                        tokens_.Next();
+                    }
+                    ref->ArgumentNames.push_back(argumentName);
                     ref->Arguments.push_back(ParseExpression());
                 } while (tokens_.AcceptSymbol(","));
             }

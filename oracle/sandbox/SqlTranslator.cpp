@@ -743,17 +743,32 @@ std::string TSqlTranslator::TableFunctionSource(const TTableRef& ref) {
             "unimplemented feature: TABLE(" + name + ") in FROM is not supported by the sandbox",
             ref.Pos.Line, ref.Pos.Column);
     }
-    if (ref.Arguments.size() > 3) {
-        throw OraError(909, "invalid number of arguments", ref.Pos.Line, ref.Pos.Column);
-    }
     // The arguments are read before the query runs: literals only.
     TPlanDisplayCall call;
     std::optional<std::string>* targets[] = {&call.TableName, &call.StatementId, &call.Format};
+    constexpr std::string_view kParameters[] = {"TABLE_NAME", "STATEMENT_ID", "FORMAT"};
     for (std::size_t i = 0; i < ref.Arguments.size(); ++i) {
         const TExpr& argument = *ref.Arguments[i];
+        std::size_t parameter = i;
+        if (!ref.ArgumentNames[i].empty()) {
+            parameter =
+                std::find(std::begin(kParameters), std::end(kParameters), ref.ArgumentNames[i]) -
+                std::begin(kParameters);
+            if (parameter == std::size(kParameters)) {
+                throw OraError(3001,
+                               "unimplemented feature: DBMS_XPLAN.DISPLAY parameter " +
+                                   ref.ArgumentNames[i] + " is not supported by the sandbox",
+                               argument.Pos.Line, argument.Pos.Column);
+            }
+        } else if (i >= std::size(kParameters)) {
+            throw OraError(3001,
+                           "unimplemented feature: DBMS_XPLAN.DISPLAY with more than 3 arguments "
+                           "is not supported by the sandbox",
+                           ref.Pos.Line, ref.Pos.Column);
+        }
         if (argument.Kind == TSqlExprKind::String) {
             if (!argument.Text.empty()) {
-                *targets[i] = argument.Text;
+                *targets[parameter] = argument.Text;
             }
         } else if (argument.Kind != TSqlExprKind::Null) {
             throw OraError(3001,

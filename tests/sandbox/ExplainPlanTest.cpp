@@ -63,6 +63,10 @@ TEST_F(ExplainPlanTest, QueryShapesBecomeOraclesOperations) {
           "3 2 INDEX RANGE SCAN EMP_DEPT"}},
         {"INSERT INTO dept VALUES (30, 'SALES')",
          {"0 - INSERT STATEMENT", "1 0 LOAD TABLE CONVENTIONAL DEPT"}},
+        {"MERGE INTO dept d USING emp e ON (d.deptno = e.deptno) "
+         "WHEN MATCHED THEN UPDATE SET d.dname = e.ename",
+         {"0 - MERGE STATEMENT", "1 0 MERGE DEPT", "2 1 NESTED LOOPS", "3 2 TABLE ACCESS FULL EMP",
+          "4 2 INDEX UNIQUE SCAN PK_DEPT"}},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Statement);
@@ -118,6 +122,11 @@ TEST_F(ExplainPlanTest, DisplayShowsTheLatestPlanAsATable) {
     EXPECT_EQ(basic[5][0], "|   0 | SELECT STATEMENT  |      |");
     EXPECT_EQ(basic[6][0], "|   1 |  TABLE ACCESS FULL| DEPT |");
     EXPECT_NE(basic[0], lines[0]);
+    EXPECT_EQ(Rows("SELECT * FROM TABLE(dbms_xplan.display(statement_id => 'A', "
+                   "format => 'BASIC'))"),
+              basic);
+    EXPECT_EQ(Error("SELECT * FROM TABLE(dbms_xplan.display(filter_preds => 'x'))").ErrorCode(),
+              3001);
 }
 
 TEST_F(ExplainPlanTest, DisplayWithoutAPlanSaysSo) {
