@@ -59,6 +59,15 @@ TEST_F(LobTest, ALocatorReadsTheWholeValue) {
     EXPECT_TRUE(query.Field(0).IsNull());
 }
 
+// The rowid a locked row's locators keep is no column of the result.
+TEST_F(LobTest, LockedRowsShowOnlyTheirColumns) {
+    EXPECT_EQ(Rows("SELECT * FROM docs WHERE id < 3 ORDER BY id DESC FOR UPDATE"),
+              (TRows{{"2", ""}, {"1", "Hello world"}}));
+    const auto lob = Fetch("SELECT d.doc, d.id FROM docs d WHERE d.id = 1 FOR UPDATE");
+    lob->Write(1, "J");
+    EXPECT_EQ(Doc(1), "Jello world");
+}
+
 TEST_F(LobTest, WritingNeedsTheRowLockedByTheOpenTransaction) {
     const auto unlocked = Fetch("SELECT doc FROM docs WHERE id = 1");
     EXPECT_EQ(ErrorCodeOf([&] { unlocked->Write(1, "Bye"); }), 22920);
