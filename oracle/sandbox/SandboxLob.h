@@ -19,7 +19,8 @@ namespace quillmark::sandbox {
 struct TLobColumnRef {
     std::string TableSqlName;  // «"@SCOTT"."DOCS"»
     std::string Column;
-    // Nothing when the query did not keep its rows' identity (several tables).
+    // Nothing when the query did not keep its rows' identity (not one block over one
+    // table: a join, a view, a subquery).
     std::optional<int64_t> Rowid;
     // Fetched by SELECT ... FOR UPDATE in transaction Transaction.
     bool Locked = false;

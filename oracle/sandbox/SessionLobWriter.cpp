@@ -20,7 +20,8 @@ void TSessionLobWriter::WriteColumn(const TLobColumnRef& ref, TLobType lobType,
         throw OraError(22990, "LOB locators cannot span transactions");
     }
     if (!ref.Rowid) {
-        throw NotSupported("writing through a LOB locator of a query over several tables");
+        throw NotSupported(
+            "writing through the LOB locator of a query that is not one block over one table");
     }
     try {
         TSqliteStatement update =
