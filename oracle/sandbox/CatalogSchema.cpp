@@ -397,11 +397,12 @@ CREATE VIEW main."V$STATNAME" AS SELECT column1 AS "STATISTIC#", column2 AS "NAM
   (15, 'redo size', 2), (16, 'sorts (memory)', 64), (17, 'sorts (disk)', 64),
   (18, 'sorts (rows)', 64), (19, 'execute count', 64), (20, 'parse count (total)', 64),
   (21, 'bytes sent via SQL*Net to client', 1), (22, 'bytes received via SQL*Net from client', 1),
-  (23, 'SQL*Net roundtrips to/from client', 1));
+  (23, 'SQL*Net roundtrips to/from client', 1), (24, 'rows processed', 1));
 CREATE VIEW main."V$SESSTAT" AS SELECT s.sid AS "SID", n."STATISTIC#" AS "STATISTIC#",
-  0 AS "VALUE", 0 AS "CON_ID" FROM main.qm_sessions s CROSS JOIN main."V$STATNAME" n;
+  QM_SESSTAT(s.sid, n."STATISTIC#") AS "VALUE", 0 AS "CON_ID"
+  FROM main.qm_sessions s CROSS JOIN main."V$STATNAME" n;
 CREATE VIEW main."V$MYSTAT" AS SELECT QM_SID() AS "SID", n."STATISTIC#" AS "STATISTIC#",
-  0 AS "VALUE", 0 AS "CON_ID" FROM main."V$STATNAME" n;
+  QM_SESSTAT(QM_SID(), n."STATISTIC#") AS "VALUE", 0 AS "CON_ID" FROM main."V$STATNAME" n;
 CREATE VIEW main."V$SESSION" AS SELECT s.sid AS "SID", s.serial AS "SERIAL#", s.audsid AS "AUDSID",
   s.username AS "USERNAME", CASE WHEN s.sid = QM_SID() THEN 'ACTIVE' ELSE 'INACTIVE' END AS "STATUS",
   s.schemaname AS "SCHEMANAME", s.osuser AS "OSUSER", 'localhost' AS "MACHINE",
@@ -431,6 +432,7 @@ CREATE TEMP TABLE "PLAN_TABLE" (
   "OTHER_TAG" VARCHAR2(255), "OTHER" LONG TEXT, "CPU_COST" INTEGER, "IO_COST" INTEGER,
   "ACCESS_PREDICATES" VARCHAR2(4000), "FILTER_PREDICATES" VARCHAR2(4000),
   "QBLOCK_NAME" VARCHAR2(128));
+CREATE TEMP TABLE "QM$PLAN_OUTPUT" ("PLAN_TABLE_OUTPUT" VARCHAR2(300));
 )SQL";
 
 struct TViewAlias {

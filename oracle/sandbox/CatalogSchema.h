@@ -25,12 +25,13 @@ void UpgradeCatalog(TSqliteConnection& db, int format);
 
 // The version of the dictionary views this build makes; a catalog with
 // views of another version gets them made again.
-inline constexpr int kDictionaryVersion = 2;
+inline constexpr int kDictionaryVersion = 3;
 
 // Creates (again) the dictionary views in the catalog.
 void CreateDictionaryViews(TSqliteConnection& db);
 
-// Creates the session's own objects (PLAN_TABLE) as TEMP objects.
+// Creates the session's own objects (PLAN_TABLE, the lines of
+// DBMS_XPLAN.DISPLAY) as TEMP objects.
 void CreateSessionObjects(TSqliteConnection& db);
 
 // The view that answers for a dictionary name (DBA_OBJECTS,

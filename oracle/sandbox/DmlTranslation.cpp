@@ -33,6 +33,8 @@ TResolvedTable TSqlTranslator::ResolveDmlTarget(const TTableRef& target, TTransl
     result.References.insert(
         TReferencedObject{table.Owner, table.Name, table.ObjectType, table.ObjectId});
     result.LockedTables.insert(table.SqlName);
+    result.Sources.push_back(
+        TPlanSource{ExposedName(target), table.Owner, table.Name, table.SqlName, table.ObjectId});
     return table;
 }
 

@@ -8,6 +8,7 @@
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/PlanDisplay.h"
 #include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxLob.h"
@@ -59,6 +60,20 @@ TOracleValue NumberValue(double value) {
 
 TOracleDate ToOracleDate(const TDateTime& value) {
     return TOracleDate{value.Year, value.Month, value.Day, value.Hour, value.Minute, value.Second};
+}
+
+// The table column a result column shows, when it shows one.
+std::optional<TLobColumnRef> ColumnOrigin(const TSqliteStatement& statement, int column) {
+    const char* database = sqlite3_column_database_name(statement.Handle(), column);
+    const char* table = sqlite3_column_table_name(statement.Handle(), column);
+    const char* name = sqlite3_column_origin_name(statement.Handle(), column);
+    if (database == nullptr || table == nullptr || name == nullptr) {
+        return std::nullopt;
+    }
+    TLobColumnRef ref;
+    ref.TableSqlName = QuoteIdentifier(FromUtf8(database)) + "." + QuoteIdentifier(FromUtf8(table));
+    ref.Column = FromUtf8(name);
+    return ref;
 }
 
 struct TColumnPlan {
@@ -167,13 +182,33 @@ void TQueryRunner::LockTables(const std::set<std::string>& tables) {
     }
 }
 
+bool TQueryRunner::IsOneTableBlock(const TQuery& query) {
+    if (!query.Block || query.Left || query.Inner || !query.With.empty() ||
+        query.Block->ConnectBy || query.Block->From.size() != 1) {
+        return false;
+    }
+    const TTableRef& from = *query.Block->From[0];
+    if (from.Kind != TTableRefKind::Named || from.TableFunction) {
+        return false;
+    }
+    std::vector<TReferencedObject> via;
+    return resolver_.ResolveTable(from.Name, session_.Schema(), via).Kind ==
+           TResolvedTable::TKind::Table;
+}
+
 std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>& tokens,
                                                       const std::vector<TOracleVariable>& binds) {
     TTokenStream stream(tokens);
     TSqlParser parser(stream);
     TQueryPtr query = parser.ParseSelectStatement();
     TSqlTranslator translator(resolver_, session_.Schema(), stream.Tokens());
+    if (query->ForUpdate && IsOneTableBlock(*query)) {
+        translator.SetRowidColumn();
+    }
     const TTranslation translation = translator.TranslateQuery(*query);
+    if (translation.PlanDisplay) {
+        WritePlanDisplay(session_, resolver_, *translation.PlanDisplay);
+    }
     if (translation.ForUpdate) {
         LockTables(translation.LockedTables);
     }
@@ -181,7 +216,27 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
     TSqliteStatement statement = Prepare(translation, context);
     BindVariables(statement, translation, binds);
 
-    const int count = statement.ColumnCount();
+    const int count = statement.ColumnCount() - (translation.RowidColumn ? 1 : 0);
+    // The table columns behind the result columns, for LOB locators.
+    std::vector<std::optional<TLobColumnRef>> origins;
+    for (int i = 0; i < count; ++i) {
+        origins.push_back(ColumnOrigin(statement, i));
+        if (origins.back()) {
+            origins.back()->Locked = translation.ForUpdate;
+            origins.back()->Transaction = session_.TransactionSerial();
+        }
+    }
+    auto makeLob = [&](TLobType type, std::string content, std::size_t column,
+                       std::optional<int64_t> rowid) {
+        if (!origins[column]) {
+            return std::make_shared<TSandboxLob>(type, std::move(content));
+        }
+        TLobColumnRef ref = *origins[column];
+        ref.Rowid = rowid;
+        return std::make_shared<TSandboxLob>(type, std::move(content), std::move(ref),
+                                             session_.LobWriter());
+    };
+    std::deque<std::optional<int64_t>> rowids;
     std::vector<TColumnPlan> plans(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         TColumnPlan& plan = plans[static_cast<std::size_t>(i)];
@@ -206,6 +261,9 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
     std::deque<TOracleRow> rows;
     try {
         while (statement.Step()) {
+            rowids.push_back(translation.RowidColumn
+                                 ? std::optional<int64_t>(statement.Int64(count))
+                                 : std::nullopt);
             TOracleRow row;
             row.reserve(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
@@ -221,7 +279,8 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
                         break;
                     case SQLITE_BLOB:
                         row.push_back(
-                            TOracleValue(std::make_shared<TSandboxLob>(ltBlob, statement.Blob(i))));
+                            TOracleValue(makeLob(ltBlob, statement.Blob(i),
+                                                 static_cast<std::size_t>(i), rowids.back())));
                         break;
                     default:
                         row.emplace_back(statement.Text(i));
@@ -277,8 +336,8 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
         if (type != ftDate && type != ftClob) {
             continue;
         }
-        for (TOracleRow& row : rows) {
-            TOracleValue& value = row[c];
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            TOracleValue& value = rows[r][c];
             if (!value.IsText()) {
                 continue;
             }
@@ -288,7 +347,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
                     value = TOracleValue(ToOracleDate(*date));
                 }
             } else {
-                value = TOracleValue(std::make_shared<TSandboxLob>(ltClob, text));
+                value = TOracleValue(makeLob(ltClob, text, c, rowids[r]));
             }
         }
     }

@@ -36,6 +36,8 @@ public:
                               const std::vector<TOracleVariable>& binds);
 
 private:
+    // Whether the query is one block over one table (its rows have rowids).
+    bool IsOneTableBlock(const TQuery& query);
     // Takes the write locks of the tables (SELECT ... FOR UPDATE, LOCK TABLE).
     void LockTables(const std::set<std::string>& tables);
     TErrorContext ContextFor(const TTranslation* translation, const std::string& verb,

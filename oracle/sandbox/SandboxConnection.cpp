@@ -9,6 +9,7 @@
 #include "oracle/sandbox/CatalogSchema.h"
 #include "oracle/sandbox/SandboxCatalog.h"
 #include "oracle/sandbox/SandboxErrors.h"
+#include "oracle/sandbox/SessionStatistics.h"
 #include "oracle/sandbox/SqlTranslator.h"
 
 namespace quillmark::sandbox {
@@ -33,6 +34,7 @@ TSandboxConnection::TSandboxConnection(std::shared_ptr<TSandboxStore> store,
         ConfigureFile(db_, "main", store_->Kind());
         db_.Exec("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
         RegisterSqlFunctions(db_.Handle(), functions);
+        RegisterStatisticsFunction(db_.Handle(), store_->Directory().string());
         Initialise();
         CreateSessionObjects(db_);
     } catch (const ESqliteError& error) {

@@ -12,4 +12,23 @@ bool TSandboxCursor::Fetch(TOracleRow& row) {
     return true;
 }
 
+int64_t TSandboxCursor::PayloadBytes() const {
+    // The size of a LOB locator on the wire.
+    constexpr int64_t kLocatorBytes = 86;
+    int64_t bytes = 0;
+    for (const TColumnInfo& column : columns_) {
+        bytes += static_cast<int64_t>(column.Name.size());
+    }
+    for (const TOracleRow& row : rows_) {
+        for (const TOracleValue& value : row) {
+            if (value.IsLob()) {
+                bytes += kLocatorBytes;
+            } else if (!value.IsNull()) {
+                bytes += static_cast<int64_t>(value.AsText().size());
+            }
+        }
+    }
+    return bytes;
+}
+
 }  // namespace quillmark::sandbox

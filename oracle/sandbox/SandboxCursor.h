@@ -27,6 +27,12 @@ public:
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Fetch(TOracleRow& row) override;
 
+    // The rows not fetched yet.
+    int64_t PendingRows() const { return static_cast<int64_t>(rows_.size()); }
+    // The bytes the column names and the rows not fetched yet take in their
+    // text form (a LOB counts its locator, not its content).
+    int64_t PayloadBytes() const;
+
 private:
     int functionCode_;
     int64_t rowsProcessed_ = 0;

@@ -4,14 +4,18 @@
 #include "oracle/sandbox/CatalogSchema.h"
 #include "oracle/sandbox/DdlRunner.h"
 #include "oracle/sandbox/ErrorMapper.h"
+#include "oracle/sandbox/ExplainPlan.h"
 #include "oracle/sandbox/PasswordHash.h"
 #include "oracle/sandbox/QueryRunner.h"
+#include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxLob.h"
 #include "oracle/sandbox/SandboxLocation.h"
 #include "oracle/sandbox/SandboxResolver.h"
 #include "oracle/sandbox/SandboxStore.h"
+#include "oracle/sandbox/SessionLobWriter.h"
 #include "oracle/sandbox/SessionState.h"
+#include "oracle/sandbox/SessionStatistics.h"
 #include "oracle/sandbox/StatementClassifier.h"
 #include "oracle/sandbox/TokenStream.h"
 #include "oracle/sandbox/TransactionRunner.h"
@@ -146,7 +150,16 @@ void TSandboxSession::DoLogOn() {
     }
     state->SetIdentity(user, userId, sid, audsid);
     state->Connection().AttachSchema(user);
+    {
+        TSqliteStatement pageSize = state->Db().Prepare("PRAGMA main.page_size");
+        if (pageSize.Step()) {
+            pageSize_ = pageSize.Int64(0);
+        }
+    }
+    statistics_ = RegisterSessionStatistics(state->Connection().Store()->Directory().string(), sid);
     resolver_ = std::make_unique<TSandboxResolver>(*state);
+    lobWriter_ = std::make_shared<TSessionLobWriter>(mutex_, *state);
+    state->SetLobWriter(lobWriter_);
     state_ = std::move(state);
     connected_ = true;
 }
@@ -159,10 +172,17 @@ void TSandboxSession::DoLogOff() {
     connected_ = false;
     std::unique_ptr<TSessionState> state = std::move(state_);
     resolver_.reset();
+    lobWriter_->Detach();
+    lobWriter_.reset();
+    UnregisterSessionStatistics(state->Connection().Store()->Directory().string(), state->Sid());
+    statistics_.reset();
     // Work not committed is rolled back, as when a session ends.
     state->Rollback();
     try {
-        InCatalogTransaction(*state, [&] { state->Catalog().UnregisterSession(state->Sid()); });
+        // One statement on its own: BEGIN IMMEDIATE would also wait for the
+        // write locks of the attached schema files, which another session's
+        // open transaction may hold for long.
+        state->Catalog().UnregisterSession(state->Sid());
     } catch (const ESqliteError&) {
         // A session row left behind only shows in V$SESSION.
     }
@@ -208,6 +228,9 @@ void TSandboxSession::DoChangePassword(std::string_view username, std::string_vi
 
 void TSandboxSession::DoCommit() {
     std::lock_guard lock(mutex_);
+    statistics_->Add(TStatistic::UserCalls, 1);
+    statistics_->Add(TStatistic::Roundtrips, 1);
+    statistics_->Add(TStatistic::UserCommits, 1);
     try {
         state_->Commit();
     } catch (const ESqliteError& error) {
@@ -270,7 +293,18 @@ std::unique_ptr<TOracleCursor> TSandboxSession::DoExecute(std::string_view text,
         }
     } guard{*this};
     try {
-        return Run(text, binds);
+        TCallMeter meter(state_->Db().Handle());
+        std::unique_ptr<TOracleCursor> cursor;
+        try {
+            cursor = Run(text, binds);
+        } catch (...) {
+            meter.Finish(*statistics_, pageSize_);
+            CountCall(text, binds, nullptr);
+            throw;
+        }
+        meter.Finish(*statistics_, pageSize_);
+        CountCall(text, binds, cursor.get());
+        return cursor;
     } catch (const ESqliteError& error) {
         throw MapSqliteError(error, TErrorContext{});
     } catch (const EOracleError& error) {
@@ -311,14 +345,40 @@ std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
                            "supported by the sandbox yet",
                            tokens[0].Line, tokens[0].Column);
         case TStatementClass::Explain:
-            throw OraError(3001,
-                           "unimplemented feature: EXPLAIN PLAN is not supported by the sandbox "
-                           "yet",
-                           tokens[0].Line, tokens[0].Column);
+            return TExplainRunner(*state_, *resolver_).Run(tokens);
         case TStatementClass::Unknown:
             break;
     }
     throw OraError(900, "invalid SQL statement", tokens[0].Line, tokens[0].Column);
+}
+
+void TSandboxSession::CountCall(std::string_view text, const std::vector<TOracleVariable>& binds,
+                                const TOracleCursor* cursor) {
+    TStatisticCounters& counters = *statistics_;
+    counters.Add(TStatistic::UserCalls, 1);
+    counters.Add(TStatistic::Roundtrips, 1);
+    counters.Add(TStatistic::ParseCountTotal, 1);
+    counters.Add(TStatistic::ExecuteCount, 1);
+    int64_t received = static_cast<int64_t>(text.size());
+    for (const TOracleVariable& bind : binds) {
+        if (!bind.Value.IsNull() && !bind.Value.IsLob()) {
+            received += static_cast<int64_t>(bind.Value.AsText().size());
+        }
+    }
+    counters.Add(TStatistic::BytesReceived, received);
+    const auto* result = dynamic_cast<const TSandboxCursor*>(cursor);
+    if (result == nullptr) {
+        return;
+    }
+    counters.Add(TStatistic::BytesSent, result->PayloadBytes());
+    counters.Add(TStatistic::RowsProcessed,
+                 result->Columns().empty() ? result->RowsProcessed() : result->PendingRows());
+    // The function codes of COMMIT and ROLLBACK.
+    if (result->FunctionCode() == 54) {
+        counters.Add(TStatistic::UserCommits, 1);
+    } else if (result->FunctionCode() == 55) {
+        counters.Add(TStatistic::UserRollbacks, 1);
+    }
 }
 
 void TSandboxSession::DoBreak() {

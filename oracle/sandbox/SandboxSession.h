@@ -23,6 +23,8 @@ class TSandboxStore;
 class TSessionState;
 class TSandboxResolver;
 class TSandboxConnection;
+class TStatisticCounters;
+class TSessionLobWriter;
 
 class TSandboxSession : public TOracleSession {
 public:
@@ -62,12 +64,19 @@ private:
     explicit TSandboxSession(std::shared_ptr<TFamily> family);
     std::shared_ptr<TSandboxStore> OpenStore(std::string_view database);
     std::unique_ptr<TOracleCursor> Run(std::string_view text, std::vector<TOracleVariable>& binds);
+    // Adds what one call sent, received and did to the session's statistics.
+    void CountCall(std::string_view text, const std::vector<TOracleVariable>& binds,
+                   const TOracleCursor* cursor);
 
     std::shared_ptr<TFamily> family_;
     // Serialises the calls of threads sharing the session; Break does not take it.
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<TSessionState> state_;
     std::unique_ptr<TSandboxResolver> resolver_;
+    std::shared_ptr<TStatisticCounters> statistics_;
+    // Held here only: the locators of a session that logged off write nowhere.
+    std::shared_ptr<TSessionLobWriter> lobWriter_;
+    int64_t pageSize_ = 4096;
     int lockTimeoutMs_ = 10000;
     // Read without the call lock: a long call on another thread does not
     // block the question whether the session is connected.

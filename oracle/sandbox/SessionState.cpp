@@ -52,6 +52,7 @@ void TSessionState::BeginStatement() {
 void TSessionState::EnsureTransaction() {
     if (!connection_->InTransaction()) {
         Db().Exec("BEGIN");
+        ++transactionSerial_;
     }
 }
 

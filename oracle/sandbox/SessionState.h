@@ -14,6 +14,7 @@
 #include "oracle/sandbox/DbmsOutput.h"
 #include "oracle/sandbox/SandboxCatalog.h"
 #include "oracle/sandbox/SandboxConnection.h"
+#include "oracle/sandbox/SandboxLob.h"
 #include "oracle/sandbox/SequenceCache.h"
 #include "oracle/sandbox/SqlFunctions.h"
 
@@ -50,6 +51,11 @@ public:
 
     // DML: opens a transaction when none is open.
     void EnsureTransaction();
+    // Changes with every transaction EnsureTransaction opens.
+    uint64_t TransactionSerial() const { return transactionSerial_; }
+    // What writes the LOB columns of the locators this session fetches.
+    void SetLobWriter(std::weak_ptr<TLobColumnWriter> writer) { lobWriter_ = std::move(writer); }
+    const std::weak_ptr<TLobColumnWriter>& LobWriter() const { return lobWriter_; }
     // The savepoint that makes one DML statement undone on its own.
     void BeginStatementSavepoint();
     void ReleaseStatementSavepoint();
@@ -93,6 +99,8 @@ private:
     mutable std::optional<TDateTime> statementTime_;
     bool inDdl_ = false;
     uint64_t catalogGeneration_ = 0;
+    uint64_t transactionSerial_ = 0;
+    std::weak_ptr<TLobColumnWriter> lobWriter_;
     int64_t dataVersion_ = -1;
     std::unique_ptr<TSqliteStatement> dataVersionQuery_;
     std::unique_ptr<TSqliteStatement> savepoint_;

@@ -118,6 +118,11 @@ struct TTableRef {
     bool Natural = false;
     TExprPtr On;
     std::vector<TIdent> Using;
+    // TABLE(name(arguments)): a table function named by Name.
+    bool TableFunction = false;
+    std::vector<TExprPtr> Arguments;
+    // The name of each argument given in named notation; empty for the others.
+    std::vector<std::string> ArgumentNames;
 };
 
 struct TQueryBlock {

@@ -530,8 +530,35 @@ TTableRefPtr TSqlParser::ParseTablePrimary() {
         tokens_.ExpectSymbol(")");
         return inner;
     }
-    if ((tokens_.IsWord("TABLE") || tokens_.IsWord("LATERAL") || tokens_.IsWord("THE")) &&
-        tokens_.IsSymbol("(", 1)) {
+    if (tokens_.IsWord("TABLE") && tokens_.IsSymbol("(", 1)) {
+        // TABLE(package.function[(arguments)]); which functions are known
+        // is the translator's business.
+        const TToken& start = tokens_.Next();
+        tokens_.Next();
+        if (!tokens_.PeekIsIdentifier()) {
+            throw NotSupportedAt("TABLE(...) of an expression in FROM", start);
+        }
+        ref->TableFunction = true;
+        ref->Name = tokens_.ExpectQualifiedName(903);
+        if (tokens_.AcceptSymbol("(")) {
+            if (!tokens_.IsSymbol(")")) {
+                do {
+                    std::string argumentName;
+                    if (tokens_.Peek().IsName() && tokens_.IsSymbol("=>", 1)) {
+                        argumentName = tokens_.ExpectIdentifier().Name;
+                        tokens_.Next();
+                    }
+                    ref->ArgumentNames.push_back(argumentName);
+                    ref->Arguments.push_back(ParseExpression());
+                } while (tokens_.AcceptSymbol(","));
+            }
+            tokens_.ExpectSymbol(")");
+        }
+        tokens_.ExpectSymbol(")");
+        ref->Alias = ParseTableAlias();
+        return ref;
+    }
+    if ((tokens_.IsWord("LATERAL") || tokens_.IsWord("THE")) && tokens_.IsSymbol("(", 1)) {
         throw NotSupportedAt(tokens_.Peek().Name() + "(...) in FROM", tokens_.Peek());
     }
     if (!tokens_.PeekIsIdentifier()) {

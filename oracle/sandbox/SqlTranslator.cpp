@@ -652,6 +652,13 @@ void TSqlTranslator::WriteSelectList(TWriter& out, const TQueryBlock& block, boo
         }
         out << " AS " << QuoteIdentifier(forced ? forcedNames_[i] : Heading(item));
     }
+    if (topLevel && rowidColumn_ && hierarchy_ == nullptr && depth_ == 0 &&
+        block.From.size() == 1 && block.From[0]->Kind == TTableRefKind::Named &&
+        !block.From[0]->TableFunction && result_ != nullptr && !result_->RowidColumn) {
+        out << ", " << QuoteIdentifier(ExposedName(*block.From[0])) << ".rowid AS "
+            << QuoteIdentifier(kRowidHeading);
+        result_->RowidColumn = true;
+    }
 }
 
 void TSqlTranslator::WriteOrderBy(TWriter& out, const std::vector<TOrderItem>& items) {
@@ -669,6 +676,9 @@ void TSqlTranslator::WriteOrderBy(TWriter& out, const std::vector<TOrderItem>& i
 }
 
 std::string TSqlTranslator::TableSource(const TTableRef& ref) {
+    if (ref.TableFunction) {
+        return TableFunctionSource(ref);
+    }
     if (ref.Name.size() == 1 && !ref.Name[0].Quoted) {
         for (auto scope = commonTables_.rbegin(); scope != commonTables_.rend(); ++scope) {
             if (scope->count(ref.Name[0].Name) != 0) {
@@ -700,6 +710,10 @@ std::string TSqlTranslator::TableSource(const TTableRef& ref) {
             if (result_ != nullptr && depth_ == 0) {
                 result_->LockedTables.insert(table.SqlName);
             }
+            if (result_ != nullptr) {
+                result_->Sources.push_back(TPlanSource{ExposedName(ref), table.Owner, table.Name,
+                                                       table.SqlName, table.ObjectId});
+            }
             return table.SqlName;
         case TResolvedTable::TKind::Dictionary:
             return table.SqlName;
@@ -709,6 +723,65 @@ std::string TSqlTranslator::TableSource(const TTableRef& ref) {
             return "(" + resolver_.ViewQuery(table) + ")";
     }
     return table.SqlName;
+}
+
+std::string TSqlTranslator::TableFunctionSource(const TTableRef& ref) {
+    std::vector<std::string> parts;
+    for (const TIdent& part : ref.Name) {
+        parts.push_back(part.Name);
+    }
+    if (parts.size() == 3 && parts[0] == "SYS") {
+        parts.erase(parts.begin());
+    }
+    if (parts != std::vector<std::string>{"DBMS_XPLAN", "DISPLAY"}) {
+        std::string name;
+        for (const std::string& part : parts) {
+            name += (name.empty() ? "" : ".") + part;
+        }
+        throw OraError(
+            3001,
+            "unimplemented feature: TABLE(" + name + ") in FROM is not supported by the sandbox",
+            ref.Pos.Line, ref.Pos.Column);
+    }
+    // The arguments are read before the query runs: literals only.
+    TPlanDisplayCall call;
+    std::optional<std::string>* targets[] = {&call.TableName, &call.StatementId, &call.Format};
+    constexpr std::string_view kParameters[] = {"TABLE_NAME", "STATEMENT_ID", "FORMAT"};
+    for (std::size_t i = 0; i < ref.Arguments.size(); ++i) {
+        const TExpr& argument = *ref.Arguments[i];
+        std::size_t parameter = i;
+        if (!ref.ArgumentNames[i].empty()) {
+            parameter =
+                std::find(std::begin(kParameters), std::end(kParameters), ref.ArgumentNames[i]) -
+                std::begin(kParameters);
+            if (parameter == std::size(kParameters)) {
+                throw OraError(3001,
+                               "unimplemented feature: DBMS_XPLAN.DISPLAY parameter " +
+                                   ref.ArgumentNames[i] + " is not supported by the sandbox",
+                               argument.Pos.Line, argument.Pos.Column);
+            }
+        } else if (i >= std::size(kParameters)) {
+            throw OraError(3001,
+                           "unimplemented feature: DBMS_XPLAN.DISPLAY with more than 3 arguments "
+                           "is not supported by the sandbox",
+                           ref.Pos.Line, ref.Pos.Column);
+        }
+        if (argument.Kind == TSqlExprKind::String) {
+            if (!argument.Text.empty()) {
+                *targets[parameter] = argument.Text;
+            }
+        } else if (argument.Kind != TSqlExprKind::Null) {
+            throw OraError(3001,
+                           "unimplemented feature: DBMS_XPLAN.DISPLAY arguments other than text "
+                           "literals are not supported by the sandbox",
+                           argument.Pos.Line, argument.Pos.Column);
+        }
+    }
+    if (result_ != nullptr) {
+        result_->PlanDisplay = call;
+    }
+    return "(SELECT \"PLAN_TABLE_OUTPUT\" FROM " + std::string(kPlanOutputSqlName) +
+           " ORDER BY rowid)";
 }
 
 void TSqlTranslator::WriteTableRef(TWriter& out, const TTableRef& ref) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,23 @@ struct TPositionMark {
     TSqlPos Source;
 };
 
+// A table of the statement as SQLite's query plan names it.
+struct TPlanSource {
+    std::string Alias;  // the name the SQLite text gives it
+    std::string Owner;
+    std::string Name;
+    std::string SqlName;
+    int64_t ObjectId = 0;
+};
+
+// TABLE(DBMS_XPLAN.DISPLAY(table_name, statement_id, format)) in a FROM
+// clause: its arguments, Null ones left out.
+struct TPlanDisplayCall {
+    std::optional<std::string> TableName;
+    std::optional<std::string> StatementId;
+    std::optional<std::string> Format;
+};
+
 struct TTranslation {
     std::string Sql;  // Windows-1251
     std::vector<TPositionMark> Marks;
@@ -89,6 +107,14 @@ struct TTranslation {
     // The schema files a SELECT ... FOR UPDATE or a DML statement writes.
     std::set<std::string> LockedTables;
     bool ForUpdate = false;
+    // The tables named in FROM clauses and DML targets, for EXPLAIN PLAN.
+    std::vector<TPlanSource> Sources;
+    // Set when the query reads DBMS_XPLAN.DISPLAY, whose lines the runner
+    // puts into kPlanOutputSqlName before the query runs.
+    std::optional<TPlanDisplayCall> PlanDisplay;
+    // The query's last result column is the rowid of its one table's row
+    // (see SetRowidColumn).
+    bool RowidColumn = false;
 
     // The statement position of a fault at SqlOffset in Sql (the latest mark
     // at or before it); nothing when there is no mark.
@@ -113,6 +139,9 @@ public:
     // Names the result columns of the query positionally (for INSERT ...
     // SELECT and views with a column list).
     void SetForcedColumnNames(std::vector<std::string> names) { forcedNames_ = std::move(names); }
+    // Adds the rowid as the last result column when the query is one block
+    // over one table (for the locators of SELECT ... FOR UPDATE).
+    void SetRowidColumn() { rowidColumn_ = true; }
 
 private:
     class TWriter;
@@ -125,6 +154,7 @@ private:
     void WriteSelectList(TWriter& out, const TQueryBlock& block, bool topLevel);
     void WriteTableRef(TWriter& out, const TTableRef& ref);
     std::string TableSource(const TTableRef& ref);
+    std::string TableFunctionSource(const TTableRef& ref);
     void WriteExpr(TWriter& out, const TExpr& expr);
     void WriteName(TWriter& out, const TExpr& expr);
     void WriteFunction(TWriter& out, const TExpr& expr);
@@ -142,6 +172,7 @@ private:
     std::string schema_;
     const std::vector<TToken>& tokens_;
     std::vector<std::string> forcedNames_;
+    bool rowidColumn_ = false;
     TTranslation* result_ = nullptr;
     std::vector<std::set<std::string>> commonTables_;
     THierarchy* hierarchy_ = nullptr;
@@ -150,6 +181,12 @@ private:
     std::map<std::string, int> bindIndexes_;
     int depth_ = 0;
 };
+
+// The session's table of DBMS_XPLAN.DISPLAY lines (column PLAN_TABLE_OUTPUT).
+inline constexpr std::string_view kPlanOutputSqlName = "temp.\"QM$PLAN_OUTPUT\"";
+
+// The heading of the rowid column SetRowidColumn adds.
+inline constexpr std::string_view kRowidHeading = "QM$ROWID";
 
 // «"NAME"» with any double quote in it doubled.
 std::string QuoteIdentifier(std::string_view name);

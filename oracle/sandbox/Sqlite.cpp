@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Cp1251.h"
+#include "oracle/sandbox/SessionStatistics.h"
 
 namespace quillmark::sandbox {
 
@@ -61,6 +62,7 @@ TSqliteStatement::TSqliteStatement(sqlite3* db, std::string_view sql) {
         stmt_ = nullptr;
         throw ESqliteError(code, message, offset);
     }
+    CountPreparedStatement();
 }
 
 TSqliteStatement::TSqliteStatement(TSqliteStatement&& other) noexcept
@@ -68,6 +70,7 @@ TSqliteStatement::TSqliteStatement(TSqliteStatement&& other) noexcept
 
 TSqliteStatement& TSqliteStatement::operator=(TSqliteStatement&& other) noexcept {
     if (this != &other) {
+        CountFinishedSorts();
         sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
     }
@@ -75,6 +78,7 @@ TSqliteStatement& TSqliteStatement::operator=(TSqliteStatement&& other) noexcept
 }
 
 TSqliteStatement::~TSqliteStatement() {
+    CountFinishedSorts();
     sqlite3_finalize(stmt_);
 }
 
@@ -144,7 +148,14 @@ void TSqliteStatement::Run() {
     }
 }
 
+void TSqliteStatement::CountFinishedSorts() {
+    if (stmt_ != nullptr) {
+        CountSorts(sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_SORT, 1));
+    }
+}
+
 void TSqliteStatement::Reset() {
+    CountFinishedSorts();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
@@ -234,6 +245,7 @@ void TSqliteConnection::Close() {
 
 void TSqliteConnection::Exec(std::string_view sql) {
     const std::string utf8 = ToUtf8(sql);
+    CountPreparedStatement();
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, utf8.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {

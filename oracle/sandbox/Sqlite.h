@@ -91,6 +91,8 @@ public:
 
 private:
     void Check(int rc) const;
+    // Adds the sorts the statement made to the call's statistics.
+    void CountFinishedSorts();
 
     sqlite3_stmt* stmt_ = nullptr;
 };

@@ -93,9 +93,11 @@ TEST_F(ErrorTest, ErrorsHaveOraclesNumbersTextsAndPositions) {
 TEST_F(ErrorTest, WhatTheSandboxDoesNotDoFailsClearly) {
     for (const char* sql :
          {"BEGIN NULL; END;", "DECLARE x NUMBER; BEGIN NULL; END;", "CALL some_procedure()",
-          "EXPLAIN PLAN FOR SELECT * FROM emp", "CREATE GLOBAL TEMPORARY TABLE g (x NUMBER)",
-          "SELECT * FROM emp@remote", "CREATE MATERIALIZED VIEW mv AS SELECT 1 x FROM dual",
-          "ALTER SYSTEM SWITCH LOGFILE", "SELECT * FROM emp PIVOT (COUNT(*) FOR x IN (1))",
+          "EXPLAIN PLAN FOR CREATE TABLE t2 (x NUMBER)",
+          "SELECT * FROM TABLE(some_package.some_function)",
+          "CREATE GLOBAL TEMPORARY TABLE g (x NUMBER)", "SELECT * FROM emp@remote",
+          "CREATE MATERIALIZED VIEW mv AS SELECT 1 x FROM dual", "ALTER SYSTEM SWITCH LOGFILE",
+          "SELECT * FROM emp PIVOT (COUNT(*) FOR x IN (1))",
           "CREATE TABLE tz (t TIMESTAMP WITH TIME ZONE)"}) {
         SCOPED_TRACE(sql);
         const EOracleError error = Error(sql);
