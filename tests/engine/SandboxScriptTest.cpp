@@ -315,7 +315,7 @@ TEST_F(SandboxScriptTest, PasswordChangesThroughTheSession) {
 // plan from DBMS_XPLAN and the ten statistics with their differences. (The
 // ROLLBACK before SET AUTOTRACE OFF: the sandbox ends the statistics session
 // only after waiting for the other session's open transaction.)
-TEST_F(SandboxScriptTest, DISABLED_TracedUpdatePrintsPlanAndStatistics) {
+TEST_F(SandboxScriptTest, TracedUpdatePrintsPlanAndStatistics) {
     script_.ServerVersion = 1900000000;
     const std::string output =
         Run("create table emp (empno number(4), sal number(7,2), deptno number(2));\n"
@@ -395,7 +395,7 @@ TEST_F(SandboxScriptTest, DISABLED_BlockAssignsABindVariableThatPrintShows) {
     EXPECT_EQ(output.substr(output.find("Переменная:")), "Переменная:  N\nЗначение:    42\n");
 }
 
-TEST_F(SandboxScriptTest, DISABLED_LobCommandsMoveTextBetweenAClobFilesAndVariables) {
+TEST_F(SandboxScriptTest, LobCommandsMoveTextBetweenAClobFilesAndVariables) {
     WriteFile("Chapter.txt", "Глава первая");
     const std::string output =
         Run("create table docs (id number, doc clob);\n"

@@ -84,12 +84,11 @@ TEST_F(AutoTraceScriptTest, LobCommandsMoveTextBetweenFilesVariablesAndRows) {
     Run("CREATE TABLE docs (id NUMBER PRIMARY KEY, doc CLOB)");
     Run("INSERT INTO docs VALUES (1, 'first text')");
     Run("COMMIT");
-    // The command's words are upper case, file names included: the files
-    // are named so, in the current folder.
+    // File names are taken as written, in the current folder.
     const TTempDirectory directory;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(directory.Path());
-    std::ofstream("IN.TXT", std::ios::binary) << "loaded";
+    std::ofstream("in.txt", std::ios::binary) << "loaded";
     const std::string output = RunScript(
         "VARIABLE c CLOB\n"
         "LOB READ c 'SELECT doc FROM docs WHERE id = 1'\n"
@@ -97,7 +96,7 @@ TEST_F(AutoTraceScriptTest, LobCommandsMoveTextBetweenFilesVariablesAndRows) {
         "LOB LOAD in.txt 'SELECT doc FROM docs WHERE id = 1 FOR UPDATE'\n"
         "LOB SAVE out.txt 'SELECT doc FROM docs WHERE id = 1'\n"
         "LOB CLEAR 'SELECT doc FROM docs WHERE id = 1'\n");
-    std::ifstream saved("OUT.TXT", std::ios::binary);
+    std::ifstream saved("out.txt", std::ios::binary);
     std::ostringstream content;
     content << saved.rdbuf();
     std::filesystem::current_path(previous);
