@@ -5,6 +5,7 @@
 #include "oracle/sandbox/DdlRunner.h"
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/PasswordHash.h"
+#include "oracle/sandbox/PlSqlRunner.h"
 #include "oracle/sandbox/QueryRunner.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxLob.h"
@@ -305,11 +306,18 @@ std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
         case TStatementClass::Ddl:
         case TStatementClass::StoredCode:
             return TDdlRunner(*state_, *resolver_).Run(text, tokens, info);
-        case TStatementClass::PlSql:
-            throw OraError(3001,
-                           "unimplemented feature: running PL/SQL blocks and calls is not "
-                           "supported by the sandbox yet",
-                           tokens[0].Line, tokens[0].Column);
+        case TStatementClass::PlSql: {
+            // Package state lives as long as the logon.
+            if (!plsql_ || plsql_->Sid != state_->Sid()) {
+                plsql_ = std::make_unique<plsql::TPlSqlSessionState>();
+                plsql_->Sid = state_->Sid();
+            }
+            TPlSqlRunner runner(*state_, *resolver_, *plsql_,
+                                [this](std::string_view sql, std::vector<TOracleVariable>& inner) {
+                                    return Run(sql, inner);
+                                });
+            return runner.Run(text, tokens, info, binds);
+        }
         case TStatementClass::Explain:
             throw OraError(3001,
                            "unimplemented feature: EXPLAIN PLAN is not supported by the sandbox "

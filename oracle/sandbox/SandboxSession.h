@@ -17,6 +17,10 @@
 
 #include "oracle/OracleSession.h"
 
+namespace quillmark::sandbox::plsql {
+struct TPlSqlSessionState;
+}  // namespace quillmark::sandbox::plsql
+
 namespace quillmark::sandbox {
 
 class TSandboxStore;
@@ -68,6 +72,8 @@ private:
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<TSessionState> state_;
     std::unique_ptr<TSandboxResolver> resolver_;
+    // PL/SQL's state of the session (package variables); made on first use.
+    std::unique_ptr<plsql::TPlSqlSessionState> plsql_;
     int lockTimeoutMs_ = 10000;
     // Read without the call lock: a long call on another thread does not
     // block the question whether the session is connected.

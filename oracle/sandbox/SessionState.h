@@ -39,6 +39,8 @@ public:
     int64_t Sid() const { return sid_; }
     int64_t AudSid() const { return audsid_; }
     void SetClientInfo(std::string clientInfo) { clientInfo_ = std::move(clientInfo); }
+    void SetModule(std::string module) { module_ = std::move(module); }
+    void SetAction(std::string action) { action_ = std::move(action); }
 
     // Called at the start of every statement.
     void BeginStatement();

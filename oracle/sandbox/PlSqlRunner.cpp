@@ -1,0 +1,109 @@
+#include "oracle/sandbox/PlSqlRunner.h"
+
+#include <algorithm>
+
+#include "oracle/AsciiText.h"
+#include "oracle/sandbox/SandboxCursor.h"
+#include "oracle/sandbox/SandboxErrors.h"
+#include "oracle/sandbox/SessionState.h"
+#include "oracle/sandbox/StoredCodeDdl.h"
+#include "oracle/sandbox/plsql/PlSqlParser.h"
+#include "oracle/sandbox/plsql/UnitChecker.h"
+
+namespace quillmark::sandbox {
+
+namespace {
+
+// The dictionary as the compiler of blocks sees it.
+class TBlockLookup : public TObjectLookup {
+public:
+    explicit TBlockLookup(TSandboxCatalog& catalog) : catalog_(catalog) {}
+
+    std::string ObjectType(const std::string& owner, const std::string& name) const override {
+        const auto object = catalog_.FindObject(owner, name, nsObject);
+        return object ? object->Type : std::string();
+    }
+
+private:
+    TSandboxCatalog& catalog_;
+};
+
+// ORA-06550 with each compilation error, the causes before the
+// "PL/SQL: ... ignored" notes at the same place, as Oracle lists them.
+EOracleError CompilationFailed(std::vector<TUnitError> errors) {
+    auto note = [](const TUnitError& error) { return error.Text.rfind("PL/SQL: ", 0) == 0; };
+    std::stable_sort(errors.begin(), errors.end(), [&](const TUnitError& a, const TUnitError& b) {
+        if (a.Line != b.Line) {
+            return a.Line < b.Line;
+        }
+        if (a.Position != b.Position) {
+            return a.Position < b.Position;
+        }
+        return !note(a) && note(b);
+    });
+    std::string text;
+    for (const TUnitError& error : errors) {
+        if (!text.empty()) {
+            text += "\n";
+        }
+        text += "ORA-06550: line " + std::to_string(error.Line) + ", column " +
+                std::to_string(error.Position) + ":\n" + error.Text;
+    }
+    return EOracleError(text, 6550, errors.front().Line, errors.front().Position);
+}
+
+// CALL routine(...) as the block that runs it.
+std::string CallAsBlock(std::string_view text, const std::vector<TToken>& tokens) {
+    for (const TToken& token : tokens) {
+        if (token.Is("INTO")) {
+            throw NotSupportedAt("CALL ... INTO", token);
+        }
+    }
+    std::string call(text.substr(static_cast<std::size_t>(tokens[1].Offset)));
+    while (!call.empty() && (ascii::IsBlank(call.back()) || call.back() == ';')) {
+        call.pop_back();
+    }
+    return "BEGIN " + call + "; END;";
+}
+
+}  // namespace
+
+std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
+                                                 const std::vector<TToken>& tokens,
+                                                 const TStatementInfo& info,
+                                                 std::vector<TOracleVariable>& binds) {
+    const std::string block =
+        tokens[0].Is("CALL") && tokens.size() > 1 ? CallAsBlock(text, tokens) : std::string(text);
+    const std::vector<std::string> lines = SourceLines(block);
+    TBlockLookup lookup(session_.Catalog());
+    const TUnitCheckResult checked = CheckAnonymousBlock(session_.Schema(), lines, lookup);
+    std::vector<TUnitError> errors;
+    for (const TUnitError& error : checked.Errors) {
+        if (error.Text.rfind("PLW-", 0) != 0) {
+            errors.push_back(error);
+        }
+    }
+    if (!errors.empty()) {
+        throw CompilationFailed(std::move(errors));
+    }
+    std::vector<plsql::TPlSqlDiagnostic> diagnostics;
+    const plsql::TPlSqlUnit unit = plsql::ParsePlSqlBlock(lines, diagnostics);
+    plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
+    try {
+        interpreter.RunAnonymousBlock(unit);
+    } catch (const plsql::TPlSqlException& error) {
+        interpreter.EndBlockWork(true);
+        throw error.ToOracleError();
+    } catch (...) {
+        try {
+            interpreter.EndBlockWork(true);
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+    interpreter.EndBlockWork(false);
+    return std::make_unique<TSandboxCursor>(info.FunctionCode, 1);
+}
+
+}  // namespace quillmark::sandbox
