@@ -1,7 +1,5 @@
 #include "oracle/sandbox/PlSqlRunner.h"
 
-#include <algorithm>
-
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"
@@ -28,28 +26,34 @@ private:
     TSandboxCatalog& catalog_;
 };
 
-// ORA-06550 with each compilation error, the causes before the
-// "PL/SQL: ... ignored" notes at the same place, as Oracle lists them.
-EOracleError CompilationFailed(std::vector<TUnitError> errors) {
-    auto note = [](const TUnitError& error) { return error.Text.rfind("PL/SQL: ", 0) == 0; };
-    std::stable_sort(errors.begin(), errors.end(), [&](const TUnitError& a, const TUnitError& b) {
-        if (a.Line != b.Line) {
-            return a.Line < b.Line;
-        }
-        if (a.Position != b.Position) {
-            return a.Position < b.Position;
-        }
-        return !note(a) && note(b);
-    });
-    std::string text;
+// ORA-06550 with each compilation error, each "PL/SQL: ... ignored" note
+// after the error that caused it, as Oracle lists them. The checker gives
+// them ordered by place, the note (at the statement's start) first.
+EOracleError CompilationFailed(const std::vector<TUnitError>& errors) {
+    auto note = [](const TUnitError& error) {
+        return error.Text.rfind("PL/SQL: ", 0) == 0 && error.Text.rfind("PL/SQL: ORA-", 0) != 0;
+    };
+    std::vector<TUnitError> ordered;
+    std::vector<TUnitError> held;
     for (const TUnitError& error : errors) {
+        if (note(error)) {
+            held.push_back(error);
+            continue;
+        }
+        ordered.push_back(error);
+        ordered.insert(ordered.end(), held.begin(), held.end());
+        held.clear();
+    }
+    ordered.insert(ordered.end(), held.begin(), held.end());
+    std::string text;
+    for (const TUnitError& error : ordered) {
         if (!text.empty()) {
             text += "\n";
         }
         text += "ORA-06550: line " + std::to_string(error.Line) + ", column " +
                 std::to_string(error.Position) + ":\n" + error.Text;
     }
-    return EOracleError(text, 6550, errors.front().Line, errors.front().Position);
+    return EOracleError(text, 6550, ordered.front().Line, ordered.front().Position);
 }
 
 // CALL routine(...) as the block that runs it.
@@ -84,7 +88,7 @@ std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
         }
     }
     if (!errors.empty()) {
-        throw CompilationFailed(std::move(errors));
+        throw CompilationFailed(errors);
     }
     std::vector<plsql::TPlSqlDiagnostic> diagnostics;
     const plsql::TPlSqlUnit unit = plsql::ParsePlSqlBlock(lines, diagnostics);

@@ -92,7 +92,8 @@ TEST_F(ErrorTest, ErrorsHaveOraclesNumbersTextsAndPositions) {
 // Unsupported statements fail clearly, never with a wrong success.
 TEST_F(ErrorTest, WhatTheSandboxDoesNotDoFailsClearly) {
     for (const char* sql :
-         {"BEGIN NULL; END;", "DECLARE x NUMBER; BEGIN NULL; END;", "CALL some_procedure()",
+         {"DECLARE TYPE t IS TABLE OF NUMBER; BEGIN NULL; END;",
+          "BEGIN GOTO done; <<done>> NULL; END;", "CALL some_function() INTO :x",
           "EXPLAIN PLAN FOR SELECT * FROM emp", "CREATE GLOBAL TEMPORARY TABLE g (x NUMBER)",
           "SELECT * FROM emp@remote", "CREATE MATERIALIZED VIEW mv AS SELECT 1 x FROM dual",
           "ALTER SYSTEM SWITCH LOGFILE", "SELECT * FROM emp PIVOT (COUNT(*) FOR x IN (1))",

@@ -165,5 +165,256 @@ const TBlockCase kStatementCases[] = {
 INSTANTIATE_TEST_SUITE_P(Forms, PlSqlStatementTest, testing::ValuesIn(kStatementCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct TErrorCase {
+    const char* Name;
+    const char* Block;
+    int Code;
+    const char* Message;
+};
+
+class PlSqlErrorTest : public PlSqlTest, public testing::WithParamInterface<TErrorCase> {};
+
+TEST_P(PlSqlErrorTest, FailsAsOracleReports) {
+    RunAll({"CREATE TABLE emp (empno NUMBER PRIMARY KEY, sal NUMBER)",
+            "INSERT INTO emp VALUES (1, 100)", "INSERT INTO emp VALUES (2, 200)"});
+    const EOracleError error = Error(GetParam().Block);
+    EXPECT_EQ(error.ErrorCode(), GetParam().Code);
+    if (GetParam().Message != nullptr) {
+        EXPECT_EQ(std::string(error.what()), GetParam().Message);
+    }
+}
+
+const TErrorCase kErrorCases[] = {
+    {"UndeclaredIdentifier", "BEGIN\n  x := 1;\nEND;", 6550,
+     "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'X' must be declared\n"
+     "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored"},
+    {"MissingTable", "DECLARE n NUMBER;\nBEGIN\n  SELECT 1 INTO n FROM nowhere;\nEND;", 6550,
+     "ORA-06550: line 3, column 24:\nPL/SQL: ORA-00942: table or view does not exist\n"
+     "ORA-06550: line 3, column 3:\nPL/SQL: SQL Statement ignored"},
+    {"SyntaxError", "BEGIN\n  NULL\nEND;", 6550,
+     "ORA-06550: line 3, column 1:\nPLS-00103: Encountered the symbol \"END\" when expecting "
+     "one of the following:\n\n   ;\nThe symbol \";\" was substituted for \"END\" to continue."},
+    {"NoDataFound", "DECLARE n NUMBER;\nBEGIN\n  SELECT sal INTO n FROM emp WHERE empno = 9;\nEND;",
+     1403, "ORA-01403: no data found\nORA-06512: at line 3"},
+    {"TooManyRows", "DECLARE n NUMBER;\nBEGIN\n  NULL;\n  SELECT sal INTO n FROM emp;\nEND;", 1422,
+     "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 4"},
+    {"BufferTooSmall", "DECLARE s VARCHAR2(3);\nBEGIN\n  s := 'long';\nEND;", 6502,
+     "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\n"
+     "ORA-06512: at line 3"},
+    {"NotANumber", "DECLARE n NUMBER;\nBEGIN\n  n := 'abc';\nEND;", 6502,
+     "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\n"
+     "ORA-06512: at line 3"},
+    {"ApplicationError", "BEGIN\n  raise_application_error(-20042, 'stop here');\nEND;", 20042,
+     "ORA-20042: stop here\nORA-06512: at line 2"},
+    {"UnhandledUserException", "DECLARE e EXCEPTION;\nBEGIN\n  RAISE e;\nEND;", 6510,
+     "ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 3"},
+    {"ReraisedFromHandler",
+     "BEGIN\n  INSERT INTO emp VALUES (1, 0);\nEXCEPTION\n  WHEN DUP_VAL_ON_INDEX THEN\n"
+     "    RAISE;\nEND;",
+     1, nullptr},
+    {"CaseNotFound", "BEGIN\n  CASE 1 WHEN 2 THEN NULL; END CASE;\nEND;", 6592,
+     "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 2"},
+    {"Unsupported", "DECLARE TYPE t IS TABLE OF NUMBER;\nBEGIN\n  NULL;\nEND;", 3001,
+     "ORA-03001: unimplemented feature: a collection type is not supported by the sandbox's "
+     "PL/SQL"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, PlSqlErrorTest, testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PlSqlTest, AFailedBlockUndoesItsOwnWorkOnly) {
+    RunAll({"CREATE TABLE t (x NUMBER PRIMARY KEY)", "INSERT INTO t VALUES (1)"});
+    EXPECT_EQ(Error("BEGIN INSERT INTO t VALUES (2); INSERT INTO t VALUES (1); END;").ErrorCode(),
+              1);
+    EXPECT_EQ(Rows("SELECT x FROM t ORDER BY x"), (TRows{{"1"}}));
+    // Work committed inside the block stays.
+    EXPECT_EQ(Error("BEGIN INSERT INTO t VALUES (3); COMMIT; INSERT INTO t VALUES (4); "
+                    "raise_application_error(-20000, 'x'); END;")
+                  .ErrorCode(),
+              20000);
+    EXPECT_EQ(Rows("SELECT x FROM t ORDER BY x"), (TRows{{"1"}, {"3"}}));
+}
+
+TEST_F(PlSqlTest, BindVariablesAreReadAndAssigned) {
+    TOracleQuery query(session_.get());
+    query.SetSQL("BEGIN :result := :a * 2; :text := 'n=' || :a; END;");
+    query.Variables().Declare("a", vtInteger);
+    query.Variables().Declare("result", vtInteger);
+    query.Variables().Declare("text", vtString);
+    query.Variables().Set("a", 21);
+    query.Execute();
+    EXPECT_EQ(query.Variables().Get("result"), TOracleValue(42));
+    EXPECT_EQ(query.Variables().Get("text"), TOracleValue("n=21"));
+}
+
+class PlSqlStoredTest : public PlSqlTest {
+protected:
+    void SetUp() override {
+        RunAll({"CREATE TABLE log_t (msg VARCHAR2(100))",
+                "CREATE OR REPLACE FUNCTION add_tax(p_amount NUMBER, p_rate NUMBER DEFAULT 0.2)\n"
+                "RETURN NUMBER IS\nBEGIN\n  RETURN p_amount * (1 + p_rate);\nEND;",
+                "CREATE OR REPLACE PROCEDURE split(p_text IN VARCHAR2, p_head OUT VARCHAR2,\n"
+                "  p_count IN OUT NUMBER) IS\nBEGIN\n  p_head := SUBSTR(p_text, 1, 1);\n"
+                "  p_count := NVL(p_count, 0) + LENGTH(p_text);\n"
+                "  INSERT INTO log_t VALUES (p_text);\nEND split;",
+                "CREATE OR REPLACE PROCEDURE fail_deep IS\n  n NUMBER;\nBEGIN\n"
+                "  n := add_tax(1);\n  raise_application_error(-20005, 'deep');\nEND;",
+                "CREATE OR REPLACE PACKAGE counter IS\n  g_step NUMBER := 1;\n"
+                "  e_full EXCEPTION;\n  PROCEDURE bump;\n  FUNCTION current_value RETURN NUMBER;\n"
+                "END counter;",
+                "CREATE OR REPLACE PACKAGE BODY counter IS\n  g_value NUMBER;\n"
+                "  PROCEDURE bump IS\n  BEGIN\n    g_value := g_value + g_step;\n"
+                "    IF g_value > 100 THEN RAISE e_full; END IF;\n  END bump;\n"
+                "  FUNCTION current_value RETURN NUMBER IS BEGIN RETURN g_value; END;\n"
+                "BEGIN\n  g_value := 10;\nEND counter;"});
+    }
+};
+
+TEST_F(PlSqlStoredTest, ParametersInOutAndInOutPositionalOrNamed) {
+    EXPECT_EQ(Output("DECLARE h VARCHAR2(5); c NUMBER := 1;\nBEGIN\n"
+                     "  split('abc', h, c);\n  dbms_output.put_line(h || c);\n"
+                     "  split(p_count => c, p_head => h, p_text => 'xy');\n"
+                     "  dbms_output.put_line(h || c);\n"
+                     "  dbms_output.put_line(add_tax(100) || ' ' || add_tax(100, p_rate => "
+                     "0.5));\n  scott.split('q', h, c);\n  dbms_output.put_line(c);\nEND;"),
+              (TLines{"a4", "x6", "120 150", "7"}));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM log_t"), "3");
+    // CALL runs a procedure as well.
+    Run("CALL dbms_output.put_line('called')");
+    EXPECT_EQ(Lines(), (TLines{"called"}));
+    EXPECT_EQ(Error("BEGIN split('x'); END;").ErrorCode(), 6550);
+}
+
+TEST_F(PlSqlStoredTest, ErrorsCarryTheTraceThroughUnits) {
+    const EOracleError error = Error("BEGIN\n  NULL;\n  fail_deep;\nEND;");
+    EXPECT_EQ(error.ErrorCode(), 20005);
+    EXPECT_EQ(std::string(error.what()),
+              "ORA-20005: deep\nORA-06512: at \"SCOTT.FAIL_DEEP\", line 5\n"
+              "ORA-06512: at line 3");
+}
+
+TEST_F(PlSqlStoredTest, PackageStateLastsForTheSession) {
+    EXPECT_EQ(Output("BEGIN counter.bump; counter.bump; "
+                     "dbms_output.put_line(counter.current_value); END;"),
+              (TLines{"12"}));
+    Run("BEGIN counter.g_step := 50; counter.bump; END;");
+    EXPECT_EQ(Output("BEGIN dbms_output.put_line(counter.current_value); END;"), (TLines{"62"}));
+    EXPECT_EQ(Output("BEGIN counter.bump; EXCEPTION WHEN counter.e_full THEN "
+                     "dbms_output.put_line('full'); END;"),
+              (TLines{"full"}));
+    // Another session has a state of its own.
+    auto other = session_->CreateSession();
+    other->SetLogonUsername("scott/tiger@SANDBOX:MEMORY");
+    other->LogOn();
+    TOracleQuery query(other.get());
+    query.SetSQL("BEGIN :v := counter.current_value; END;");
+    query.Variables().Declare("v", vtInteger);
+    query.Execute();
+    EXPECT_EQ(query.Variables().Get("v"), TOracleValue(10));
+    // A new version of the package starts afresh.
+    Run("CREATE OR REPLACE PACKAGE BODY counter IS\n  g_value NUMBER := 0;\n"
+        "  PROCEDURE bump IS BEGIN g_value := g_value + g_step; END;\n"
+        "  FUNCTION current_value RETURN NUMBER IS BEGIN RETURN g_value; END;\nEND;");
+    EXPECT_EQ(Output("BEGIN counter.bump; dbms_output.put_line(counter.current_value); END;"),
+              (TLines{"1"}));
+}
+
+TEST_F(PlSqlStoredTest, InvalidUnitsRecompileOnCallOrFailWithPls00905) {
+    Run("CREATE OR REPLACE FUNCTION rate RETURN NUMBER IS BEGIN RETURN 0.1; END;");
+    Run("CREATE OR REPLACE PROCEDURE use_rate(p OUT NUMBER) IS BEGIN p := rate * 100; END;");
+    // Replacing what it uses makes the procedure invalid; its errors are gone, so a call
+    // compiles it again.
+    Run("CREATE OR REPLACE FUNCTION rate RETURN NUMBER IS BEGIN RETURN 0.2; END;");
+    EXPECT_EQ(Status("USE_RATE"), "INVALID");
+    EXPECT_EQ(Output("DECLARE n NUMBER; BEGIN use_rate(n); dbms_output.put_line(n); END;"),
+              (TLines{"20"}));
+    EXPECT_EQ(Status("USE_RATE"), "VALID");
+    // A unit that does not compile cannot be called.
+    Run("CREATE OR REPLACE PROCEDURE broken IS BEGIN missing_thing; END;");
+    const EOracleError error = Error("BEGIN\n  broken;\nEND;");
+    EXPECT_EQ(error.ErrorCode(), 6550);
+    EXPECT_EQ(std::string(error.what()),
+              "ORA-06550: line 2, column 3:\nPLS-00905: object SCOTT.BROKEN is invalid\n"
+              "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored");
+}
+
+TEST_F(PlSqlStoredTest, RecompilePackagesCompileInvalidUnits) {
+    Run("CREATE OR REPLACE PROCEDURE uses_split IS h VARCHAR2(1); c NUMBER; "
+        "BEGIN split('a', h, c); END;");
+    for (const char* recompile : {"BEGIN dbms_utility.compile_schema('SCOTT', FALSE); END;",
+                                  "BEGIN sys.utl_recomp.recomp_serial('SCOTT'); END;",
+                                  "BEGIN utl_recomp.recomp_serial(NULL); END;"}) {
+        SCOPED_TRACE(recompile);
+        // Dropping and creating the table again invalidates the chain.
+        RunAll({"DROP TABLE log_t", "CREATE TABLE log_t (msg VARCHAR2(100))"});
+        EXPECT_EQ(Status("SPLIT"), "INVALID");
+        EXPECT_EQ(Status("USES_SPLIT"), "INVALID");
+        Run(recompile);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM user_objects WHERE status <> 'VALID'"), "0");
+    }
+    // A unit with errors stays invalid and keeps its errors.
+    Run("CREATE OR REPLACE PROCEDURE broken IS BEGIN missing_thing; END;");
+    Run("BEGIN dbms_utility.compile_schema('SCOTT'); END;");
+    EXPECT_EQ(Status("BROKEN"), "INVALID");
+    EXPECT_EQ(Status("SPLIT"), "VALID");
+    EXPECT_NE(Value("SELECT COUNT(*) FROM user_errors WHERE name = 'BROKEN'"), "0");
+}
+
+TEST_F(PlSqlTest, DbmsOutputHonoursItsBufferLimit) {
+    session_->EnableDbmsOutput(2000);
+    const EOracleError error = Error(
+        "BEGIN FOR i IN 1 .. 100 LOOP dbms_output.put_line(RPAD('x', 50, 'x')); END LOOP; END;");
+    EXPECT_EQ(error.ErrorCode(), 20000);
+    EXPECT_NE(std::string(error.what()).find("ORU-10027: buffer overflow, limit of 2000 bytes"),
+              std::string::npos)
+        << error.what();
+    // Disabled, nothing is kept; GET_LINE reads what is kept.
+    EXPECT_EQ(Output("DECLARE l VARCHAR2(100); s NUMBER; l2 VARCHAR2(100); s2 NUMBER;\nBEGIN\n"
+                     "  dbms_output.disable;\n  dbms_output.put_line('lost');\n"
+                     "  dbms_output.enable(NULL);\n  dbms_output.put_line('kept');\n"
+                     "  dbms_output.get_line(l, s);\n  dbms_output.get_line(l2, s2);\n"
+                     "  dbms_output.put_line(l || s || NVL(l2, '-') || s2);\nEND;"),
+              (TLines{"kept0-1"}));
+}
+
+TEST_F(PlSqlTest, ApplicationInfoIsVisibleInTheSession) {
+    Run("BEGIN dbms_application_info.set_module('deploy', 'step 1'); "
+        "dbms_application_info.set_client_info('release 7'); END;");
+    EXPECT_EQ(Rows("SELECT SYS_CONTEXT('USERENV', 'MODULE'), SYS_CONTEXT('USERENV', 'ACTION'), "
+                   "SYS_CONTEXT('USERENV', 'CLIENT_INFO') FROM dual"),
+              (TRows{{"deploy", "step 1", "release 7"}}));
+    Run("BEGIN dbms_application_info.set_action('step 2'); END;");
+    EXPECT_EQ(Rows("SELECT module, action, client_info FROM v$session WHERE audsid = "
+                   "SYS_CONTEXT('USERENV', 'SESSIONID')"),
+              (TRows{{"deploy", "step 2", "release 7"}}));
+}
+
+TEST_F(PlSqlTest, ALongSleepEndsWithABreakAndTheSessionGoesOn) {
+    for (const char* sleep :
+         {"BEGIN dbms_lock.sleep(600); END;", "BEGIN dbms_session.sleep(600); END;"}) {
+        SCOPED_TRACE(sleep);
+        TOracleQuery query(session_.get());
+        query.SetSQL(sleep);
+        query.SetThreaded(true);
+        query.Execute();
+        // A break before the call reaches the session is lost: repeat it
+        // until the call has ended.
+        while (query.ThreadIsRunning()) {
+            session_->Break();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        query.WaitForThread();
+        ASSERT_TRUE(query.ThreadError());
+        try {
+            std::rethrow_exception(query.ThreadError());
+        } catch (const EOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), 1013);
+        }
+        EXPECT_EQ(Value("SELECT 1 FROM dual"), "1");
+        EXPECT_EQ(Output("BEGIN dbms_lock.sleep(0); dbms_output.put_line('awake'); END;"),
+                  (TLines{"awake"}));
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::sandbox
