@@ -409,4 +409,48 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
     return frame.Result;
 }
 
+TOracleValue TInterpreter::CallFunction(const std::vector<std::string>& name,
+                                        const std::vector<TOracleValue>& arguments) {
+    // The call as a block would write it, each argument a variable.
+    TFrame frame;
+    frames_.push_back(&frame);
+    TScope scope;
+    TPlSqlExpr call;
+    call.Kind = TExprKind::Name;
+    call.Pos = TSourcePos{1, 1};
+    for (const std::string& part : name) {
+        TNamePart identifier;
+        identifier.Name = part;
+        identifier.Pos = call.Pos;
+        call.Parts.push_back(std::move(identifier));
+    }
+    TNamePart parenthesis;
+    parenthesis.Kind = TNamePart::TKind::Call;
+    parenthesis.Pos = call.Pos;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string variable = "QM$ARGUMENT" + std::to_string(i + 1);
+        scope.Variables[variable] = std::make_shared<TVariable>();
+        scope.Variables[variable]->Value = arguments[i];
+        TArgument argument;
+        argument.Value = std::make_unique<TPlSqlExpr>();
+        argument.Value->Kind = TExprKind::Name;
+        TNamePart reference;
+        reference.Name = variable;
+        argument.Value->Parts.push_back(std::move(reference));
+        parenthesis.Arguments.push_back(std::move(argument));
+    }
+    call.Parts.push_back(std::move(parenthesis));
+    TOracleValue result;
+    try {
+        if (!TryCall(call, scope, &result, false)) {
+            throw OraError(904, QuotedName(name.back()) + ": invalid identifier");
+        }
+    } catch (...) {
+        frames_.pop_back();
+        throw;
+    }
+    frames_.pop_back();
+    return result;
+}
+
 }  // namespace quillmark::sandbox::plsql

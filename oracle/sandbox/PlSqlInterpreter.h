@@ -91,6 +91,10 @@ public:
 
     // Runs an anonymous block; raises TPlSqlException with its trace.
     void RunAnonymousBlock(const TPlSqlUnit& unit);
+    // Calls a function as a SQL statement does: [owner.][package.]name with
+    // the values of its arguments.
+    TOracleValue CallFunction(const std::vector<std::string>& name,
+                              const std::vector<TOracleValue>& arguments);
     // Ends the savepoint of the block's work: kept, or rolled back to.
     void EndBlockWork(bool failed);
 

@@ -110,4 +110,29 @@ std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
     return std::make_unique<TSandboxCursor>(info.FunctionCode, 1);
 }
 
+TOracleValue TPlSqlRunner::CallFunction(const std::vector<std::string>& name,
+                                        const std::vector<TOracleValue>& arguments) {
+    std::vector<TOracleVariable> binds;
+    plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
+    TOracleValue result;
+    try {
+        result = interpreter.CallFunction(name, arguments);
+    } catch (const plsql::TPlSqlException& error) {
+        interpreter.EndBlockWork(true);
+        throw error.ToOracleError();
+    } catch (const EOracleError& error) {
+        try {
+            interpreter.EndBlockWork(true);
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        if (std::string(error.what()).find("PLS-00905") != std::string::npos) {
+            throw OraError(6575, "Package or function " + name.back() + " is in an invalid state");
+        }
+        throw;
+    }
+    interpreter.EndBlockWork(false);
+    return result;
+}
+
 }  // namespace quillmark::sandbox

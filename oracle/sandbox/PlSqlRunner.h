@@ -26,6 +26,10 @@ public:
     std::unique_ptr<TOracleCursor> Run(std::string_view text, const std::vector<TToken>& tokens,
                                        const TStatementInfo& info,
                                        std::vector<TOracleVariable>& binds);
+    // A stored function that a SQL statement calls; its errors as the
+    // statement reports them (ORA-06575 when it is invalid).
+    TOracleValue CallFunction(const std::vector<std::string>& name,
+                              const std::vector<TOracleValue>& arguments);
 
 private:
     TSessionState& session_;

@@ -8,13 +8,14 @@
 #include "oracle/sandbox/SandboxResolver.h"
 #include "oracle/sandbox/SessionState.h"
 #include "oracle/sandbox/StoredCodeDdl.h"
+#include "oracle/sandbox/ViewDdl.h"
 
 namespace quillmark::sandbox {
 
 namespace {
 
-bool IsCode(const std::string& type) {
-    return type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" ||
+bool IsCompiled(const std::string& type) {
+    return type == "VIEW" || type == "PROCEDURE" || type == "FUNCTION" || type == "PACKAGE" ||
            type == "PACKAGE BODY" || type == "TRIGGER" || type == "TYPE" || type == "TYPE BODY";
 }
 
@@ -34,7 +35,7 @@ int RecompileUnits(TSessionState& session, TSandboxResolver& resolver, const std
         std::map<int64_t, TObjectRecord> units;
         for (const std::string& name : owners) {
             for (const TObjectRecord& object : catalog.ObjectsOf(name)) {
-                if (IsCode(object.Type) && (all || object.Status != "VALID")) {
+                if (IsCompiled(object.Type) && (all || object.Status != "VALID")) {
                     units.emplace(object.Id, object);
                 }
             }
@@ -56,9 +57,14 @@ int RecompileUnits(TSessionState& session, TSandboxResolver& resolver, const std
         for (const auto& unit : units) {
             visit(unit.first);
         }
-        TStoredCodeDdl ddl(session, resolver, "");
+        TStoredCodeDdl code(session, resolver, "");
+        TViewDdl views(session, resolver, "");
         for (const TObjectRecord& unit : order) {
-            ddl.Compile(unit);
+            if (unit.Type == "VIEW") {
+                views.Recompile(unit);
+            } else {
+                code.Compile(unit);
+            }
             ++compiled;
         }
     });

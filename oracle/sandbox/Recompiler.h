@@ -1,6 +1,6 @@
-// Recompiles stored code as DBMS_UTILITY.COMPILE_SCHEMA and
+// Recompiles stored code and views as DBMS_UTILITY.COMPILE_SCHEMA and
 // UTL_RECOMP.RECOMP_SERIAL do: the units of a schema (or of every schema),
-// each after the units it depends on.
+// each after the units and views it depends on.
 #pragma once
 
 #include <string>

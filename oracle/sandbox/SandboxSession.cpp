@@ -148,6 +148,10 @@ void TSandboxSession::DoLogOn() {
     state->SetIdentity(user, userId, sid, audsid);
     state->Connection().AttachSchema(user);
     resolver_ = std::make_unique<TSandboxResolver>(*state);
+    state->SetStoredFunctionCaller(
+        [this](const std::vector<std::string>& name, const std::vector<TOracleValue>& arguments) {
+            return PlSql().CallFunction(name, arguments);
+        });
     state_ = std::move(state);
     connected_ = true;
 }
@@ -306,18 +310,8 @@ std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
         case TStatementClass::Ddl:
         case TStatementClass::StoredCode:
             return TDdlRunner(*state_, *resolver_).Run(text, tokens, info);
-        case TStatementClass::PlSql: {
-            // Package state lives as long as the logon.
-            if (!plsql_ || plsql_->Sid != state_->Sid()) {
-                plsql_ = std::make_unique<plsql::TPlSqlSessionState>();
-                plsql_->Sid = state_->Sid();
-            }
-            TPlSqlRunner runner(*state_, *resolver_, *plsql_,
-                                [this](std::string_view sql, std::vector<TOracleVariable>& inner) {
-                                    return Run(sql, inner);
-                                });
-            return runner.Run(text, tokens, info, binds);
-        }
+        case TStatementClass::PlSql:
+            return PlSql().Run(text, tokens, info, binds);
         case TStatementClass::Explain:
             throw OraError(3001,
                            "unimplemented feature: EXPLAIN PLAN is not supported by the sandbox "
@@ -327,6 +321,18 @@ std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
             break;
     }
     throw OraError(900, "invalid SQL statement", tokens[0].Line, tokens[0].Column);
+}
+
+TPlSqlRunner TSandboxSession::PlSql() {
+    // Package state lives as long as the logon.
+    if (!plsql_ || plsql_->Sid != state_->Sid()) {
+        plsql_ = std::make_unique<plsql::TPlSqlSessionState>();
+        plsql_->Sid = state_->Sid();
+    }
+    return TPlSqlRunner(*state_, *resolver_, *plsql_,
+                        [this](std::string_view sql, std::vector<TOracleVariable>& inner) {
+                            return Run(sql, inner);
+                        });
 }
 
 void TSandboxSession::DoBreak() {

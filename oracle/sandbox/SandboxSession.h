@@ -27,6 +27,7 @@ class TSandboxStore;
 class TSessionState;
 class TSandboxResolver;
 class TSandboxConnection;
+class TPlSqlRunner;
 
 class TSandboxSession : public TOracleSession {
 public:
@@ -66,6 +67,8 @@ private:
     explicit TSandboxSession(std::shared_ptr<TFamily> family);
     std::shared_ptr<TSandboxStore> OpenStore(std::string_view database);
     std::unique_ptr<TOracleCursor> Run(std::string_view text, std::vector<TOracleVariable>& binds);
+    // PL/SQL of the session: blocks and calls, stored functions that statements call.
+    TPlSqlRunner PlSql();
 
     std::shared_ptr<TFamily> family_;
     // Serialises the calls of threads sharing the session; Break does not take it.

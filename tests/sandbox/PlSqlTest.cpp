@@ -338,9 +338,28 @@ TEST_F(PlSqlStoredTest, InvalidUnitsRecompileOnCallOrFailWithPls00905) {
               "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored");
 }
 
+TEST_F(PlSqlStoredTest, StatementsCallStoredFunctions) {
+    EXPECT_EQ(Rows("SELECT add_tax(100), scott.add_tax(10, 1), counter.current_value() FROM dual"),
+              (TRows{{"120", "20", "10"}}));
+    Run("INSERT INTO log_t VALUES ('a')");
+    Run("UPDATE log_t SET msg = msg || add_tax(1, 1)");
+    EXPECT_EQ(Value("SELECT msg FROM log_t WHERE add_tax(LENGTH(msg)) > 2"), "a2");
+    Run("CREATE OR REPLACE FUNCTION refuse(p NUMBER) RETURN NUMBER IS\nBEGIN\n"
+        "  raise_application_error(-20009, 'refused ' || p);\nEND;");
+    EXPECT_EQ(std::string(Error("SELECT refuse(3) FROM dual").what()),
+              "ORA-20009: refused 3\nORA-06512: at \"SCOTT.REFUSE\", line 3");
+    Run("CREATE OR REPLACE FUNCTION broken RETURN NUMBER IS BEGIN RETURN missing_thing; END;");
+    const EOracleError invalid = Error("SELECT broken() FROM dual");
+    EXPECT_EQ(invalid.ErrorCode(), 6575);
+    EXPECT_EQ(std::string(invalid.what()),
+              "ORA-06575: Package or function BROKEN is in an invalid state");
+}
+
 TEST_F(PlSqlStoredTest, RecompilePackagesCompileInvalidUnits) {
-    Run("CREATE OR REPLACE PROCEDURE uses_split IS h VARCHAR2(1); c NUMBER; "
-        "BEGIN split('a', h, c); END;");
+    RunAll(
+        {"CREATE OR REPLACE PROCEDURE uses_split IS h VARCHAR2(1); c NUMBER; "
+         "BEGIN split('a', h, c); END;",
+         "CREATE VIEW log_v AS SELECT msg FROM log_t"});
     for (const char* recompile : {"BEGIN dbms_utility.compile_schema('SCOTT', FALSE); END;",
                                   "BEGIN sys.utl_recomp.recomp_serial('SCOTT'); END;",
                                   "BEGIN utl_recomp.recomp_serial(NULL); END;"}) {
@@ -349,6 +368,7 @@ TEST_F(PlSqlStoredTest, RecompilePackagesCompileInvalidUnits) {
         RunAll({"DROP TABLE log_t", "CREATE TABLE log_t (msg VARCHAR2(100))"});
         EXPECT_EQ(Status("SPLIT"), "INVALID");
         EXPECT_EQ(Status("USES_SPLIT"), "INVALID");
+        EXPECT_EQ(Status("LOG_V"), "INVALID");
         Run(recompile);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM user_objects WHERE status <> 'VALID'"), "0");
     }
