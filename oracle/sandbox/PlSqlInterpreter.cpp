@@ -262,7 +262,7 @@ TInterpreter::TFlow TInterpreter::RunStatements(const TStatementList& statements
     return TFlow::Next;
 }
 
-bool TInterpreter::LoopEnds(const TPlSqlStatement& statement, TFlow flow) {
+bool TInterpreter::LoopEnds(const TPlSqlStatement& statement) {
     if (exitLabel_.empty()) {
         return true;
     }
@@ -272,7 +272,6 @@ bool TInterpreter::LoopEnds(const TPlSqlStatement& statement, TFlow flow) {
             return true;
         }
     }
-    (void)flow;
     return false;
 }
 
@@ -285,10 +284,10 @@ TInterpreter::TFlow TInterpreter::RunLoop(const TPlSqlStatement& statement, TSco
         }
         const TFlow flow = RunStatements(statement.Body, scope);
         if (flow == TFlow::Exit) {
-            return LoopEnds(statement, flow) ? TFlow::Next : TFlow::Exit;
+            return LoopEnds(statement) ? TFlow::Next : TFlow::Exit;
         }
         if (flow == TFlow::Continue) {
-            if (!LoopEnds(statement, flow)) {
+            if (!LoopEnds(statement)) {
                 return TFlow::Continue;
             }
             continue;

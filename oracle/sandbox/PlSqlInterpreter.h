@@ -109,7 +109,8 @@ private:
     TFlow RunStatement(const TPlSqlStatement& statement, TScope& scope);
     TFlow RunLoop(const TPlSqlStatement& statement, TScope& scope,
                   const std::function<bool(TScope&)>& next);
-    bool LoopEnds(const TPlSqlStatement& statement, TFlow flow);
+    // Whether an EXIT or CONTINUE is meant for this loop (no label, or one of its own).
+    bool LoopEnds(const TPlSqlStatement& statement);
     bool Handles(const TExceptionHandler& handler, const TPlSqlException& error, TScope& scope);
     void Declare(const std::vector<TPlSqlDeclaration>& declarations, TScope& scope,
                  const std::string& keyPrefix);

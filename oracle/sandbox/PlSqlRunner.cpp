@@ -56,6 +56,21 @@ EOracleError CompilationFailed(const std::vector<TUnitError>& errors) {
     return EOracleError(text, 6550, ordered.front().Line, ordered.front().Position);
 }
 
+// Blocks and functions that run SQL that runs PL/SQL again, on this thread.
+thread_local int recursionLevel = 0;
+
+struct TRecursion {
+    TRecursion() {
+        if (++recursionLevel > 50) {
+            --recursionLevel;
+            throw OraError(36, "maximum number of recursive SQL levels (50) exceeded");
+        }
+    }
+    ~TRecursion() { --recursionLevel; }
+    TRecursion(const TRecursion&) = delete;
+    TRecursion& operator=(const TRecursion&) = delete;
+};
+
 // CALL routine(...) as the block that runs it.
 std::string CallAsBlock(std::string_view text, const std::vector<TToken>& tokens) {
     for (const TToken& token : tokens) {
@@ -76,6 +91,7 @@ std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
                                                  const std::vector<TToken>& tokens,
                                                  const TStatementInfo& info,
                                                  std::vector<TOracleVariable>& binds) {
+    const TRecursion recursion;
     const std::string block =
         tokens[0].Is("CALL") && tokens.size() > 1 ? CallAsBlock(text, tokens) : std::string(text);
     const std::vector<std::string> lines = SourceLines(block);
@@ -112,6 +128,7 @@ std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
 
 TOracleValue TPlSqlRunner::CallFunction(const std::vector<std::string>& name,
                                         const std::vector<TOracleValue>& arguments) {
+    const TRecursion recursion;
     std::vector<TOracleVariable> binds;
     plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
     TOracleValue result;

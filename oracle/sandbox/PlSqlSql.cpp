@@ -56,10 +56,13 @@ void TInterpreter::EndBlockWork(bool failed) {
     if (!session_.Connection().InTransaction()) {
         return;
     }
+    // A ROLLBACK TO a savepoint older than the block's has removed it:
+    // then there is nothing left to undo or keep.
+    sqlite3* db = session_.Db().Handle();
     if (failed) {
-        session_.Db().Exec("ROLLBACK TO \"QM$BLOCK\"");
+        sqlite3_exec(db, "ROLLBACK TO \"QM$BLOCK\"", nullptr, nullptr, nullptr);
     }
-    session_.Db().Exec("RELEASE \"QM$BLOCK\"");
+    sqlite3_exec(db, "RELEASE \"QM$BLOCK\"", nullptr, nullptr, nullptr);
 }
 
 std::string TInterpreter::SqlText(const TSqlStatement& sql, const TPlSqlUnit& unit, TScope& scope,

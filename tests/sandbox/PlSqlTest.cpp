@@ -39,6 +39,10 @@ struct TBlockCase {
     TLines Expected;
 };
 
+void PrintTo(const TBlockCase& item, std::ostream* out) {
+    *out << item.Name;
+}
+
 class PlSqlStatementTest : public PlSqlTest, public testing::WithParamInterface<TBlockCase> {};
 
 TEST_P(PlSqlStatementTest, WritesWhatOracleWrites) {
@@ -172,6 +176,10 @@ struct TErrorCase {
     const char* Message;
 };
 
+void PrintTo(const TErrorCase& item, std::ostream* out) {
+    *out << item.Name;
+}
+
 class PlSqlErrorTest : public PlSqlTest, public testing::WithParamInterface<TErrorCase> {};
 
 TEST_P(PlSqlErrorTest, FailsAsOracleReports) {
@@ -233,6 +241,18 @@ TEST_F(PlSqlTest, AFailedBlockUndoesItsOwnWorkOnly) {
                   .ErrorCode(),
               20000);
     EXPECT_EQ(Rows("SELECT x FROM t ORDER BY x"), (TRows{{"1"}, {"3"}}));
+    // Rolling back to a savepoint from before the block leaves the block nothing to undo.
+    RunAll({"SAVEPOINT before_block", "INSERT INTO t VALUES (5)",
+            "BEGIN INSERT INTO t VALUES (6); ROLLBACK TO before_block; INSERT INTO t VALUES (7); "
+            "END;"});
+    EXPECT_EQ(Rows("SELECT x FROM t ORDER BY x"), (TRows{{"1"}, {"3"}, {"7"}}));
+}
+
+TEST_F(PlSqlTest, EndlessRecursionFailsCleanly) {
+    Run("CREATE OR REPLACE FUNCTION again(n NUMBER) RETURN NUMBER IS r NUMBER;\nBEGIN\n"
+        "  SELECT again(n + 1) INTO r FROM dual;\n  RETURN r;\nEND;");
+    EXPECT_EQ(Error("SELECT again(1) FROM dual").ErrorCode(), 36);
+    EXPECT_EQ(Value("SELECT 1 FROM dual"), "1");
 }
 
 TEST_F(PlSqlTest, BindVariablesAreReadAndAssigned) {
