@@ -105,14 +105,6 @@ TOracleVariable& TInterpreter::BindNamed(const std::string& name) {
     throw OraError(1008, "not all variables bound");
 }
 
-struct TInterpreter::TTarget {
-    TVariable* Variable = nullptr;
-    // A field of a record variable.
-    std::string Field;
-    TOracleVariable* Bind = nullptr;
-    bool Found() const { return Variable != nullptr || Bind != nullptr; }
-};
-
 TInterpreter::TTarget TInterpreter::ResolveTarget(const TPlSqlExpr& expr, TScope& scope) {
     TTarget target;
     if (expr.Kind == TExprKind::Bind) {

@@ -4,6 +4,7 @@
 
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/SandboxErrors.h"
+#include "oracle/sandbox/SandboxResolver.h"
 #include "oracle/sandbox/SessionState.h"
 #include "oracle/sandbox/plsql/StandardNames.h"
 
@@ -104,6 +105,11 @@ TPlType TInterpreter::TypeOf(const TTypeRef& type, TScope& scope) {
         // A column's type: the value is taken as the column gives it.
         return TPlType{};
     }
+    if (type.Attribute == "ROWTYPE") {
+        TPlType record;
+        record.Kind = TPlTypeKind::Record;
+        return record;
+    }
     if (type.Name.size() == 1 && type.Attribute.empty()) {
         if (const auto builtin = BuiltinType(type)) {
             return *builtin;
@@ -119,6 +125,36 @@ TPlType TInterpreter::TypeOf(const TTypeRef& type, TScope& scope) {
     throw Unsupported("the data type " + shown, type.Pos);
 }
 
+std::vector<std::pair<std::string, TOracleValue>> TInterpreter::RowFields(const TTypeRef& type,
+                                                                          TScope& scope) {
+    std::vector<std::pair<std::string, TOracleValue>> fields;
+    if (type.Name.size() == 1) {
+        // cursor%ROWTYPE: the fields come with the first row fetched into it.
+        TVariable* cursor = FindVariable(type.Name[0].Name, scope);
+        if (cursor != nullptr && cursors_.count(cursor) > 0) {
+            return fields;
+        }
+    }
+    if (type.Name.size() <= 2) {
+        const std::string owner = type.Name.size() == 2 ? type.Name[0].Name : std::string();
+        const auto object =
+            resolver_.FindObject(owner, type.Name.back().Name, session_.Schema(), nullptr);
+        if (object && object->Type == "TABLE") {
+            for (const TColumnDefinition& column : session_.Catalog().Columns(object->Id)) {
+                fields.emplace_back(column.Name, TOracleValue());
+            }
+            return fields;
+        }
+        if (object && object->Type == "VIEW") {
+            for (const std::string& column : session_.Catalog().ViewColumnNames(object->Id)) {
+                fields.emplace_back(column, TOracleValue());
+            }
+            return fields;
+        }
+    }
+    throw Unsupported("this %ROWTYPE", type.Pos);
+}
+
 void TInterpreter::Declare(const std::vector<TPlSqlDeclaration>& declarations, TScope& scope,
                            const std::string& keyPrefix) {
     for (const TPlSqlDeclaration& declaration : declarations) {
@@ -131,6 +167,12 @@ void TInterpreter::Declare(const std::vector<TPlSqlDeclaration>& declarations, T
             case TDeclarationKind::Constant: {
                 auto variable = std::make_shared<TVariable>();
                 variable->Type = TypeOf(declaration.Type, scope);
+                if (variable->Type.Kind == TPlTypeKind::Record) {
+                    variable->Fields = RowFields(declaration.Type, scope);
+                    if (declaration.Default) {
+                        throw Unsupported("a record's initial value", declaration.Name.Pos);
+                    }
+                }
                 if (declaration.Default) {
                     variable->Value = ConvertTo(variable->Type, Eval(*declaration.Default, scope));
                 }

@@ -101,7 +101,14 @@ public:
 private:
     enum class TFlow { Next, Exit, Continue, Return };
     struct TCallee;
-    struct TTarget;
+    // What an assignment target or a name in an expression stands for.
+    struct TTarget {
+        TVariable* Variable = nullptr;
+        // A field of a record variable.
+        std::string Field;
+        TOracleVariable* Bind = nullptr;
+        bool Found() const { return Variable != nullptr || Bind != nullptr; }
+    };
 
     // Blocks and statements (PlSqlInterpreter.cpp).
     TFlow RunBlock(const TPlSqlBlock& block, TScope& parent);
@@ -115,6 +122,9 @@ private:
     void Declare(const std::vector<TPlSqlDeclaration>& declarations, TScope& scope,
                  const std::string& keyPrefix);
     TPlType TypeOf(const TTypeRef& type, TScope& scope);
+    // The fields of table%ROWTYPE (the table's columns) or cursor%ROWTYPE.
+    std::vector<std::pair<std::string, TOracleValue>> RowFields(const TTypeRef& type,
+                                                                TScope& scope);
     void CheckBreak();
 
     // Expressions (PlSqlExpressions.cpp).

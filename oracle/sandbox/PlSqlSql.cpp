@@ -156,6 +156,20 @@ void TInterpreter::IntoTargets(const std::vector<TExprPtr>& targets, TOracleCurs
         rowCount_ = 2;
         throw PredefinedException(1422);
     }
+    // One record takes the whole row, its fields by the columns' names.
+    if (targets.size() == 1) {
+        const TTarget target = ResolveTarget(*targets[0], scope);
+        if (target.Variable != nullptr && target.Field.empty() &&
+            target.Variable->Type.Kind == TPlTypeKind::Record) {
+            target.Variable->Fields.clear();
+            const std::vector<TColumnInfo>& columns = cursor.Columns();
+            for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i) {
+                target.Variable->Fields.emplace_back(ascii::Upper(columns[i].Name), row[i]);
+            }
+            rowCount_ = 1;
+            return;
+        }
+    }
     if (row.size() != targets.size()) {
         throw TPlSqlException::Oracle(
             row.size() < targets.size() ? 947 : 913,

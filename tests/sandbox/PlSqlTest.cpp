@@ -112,6 +112,15 @@ const TBlockCase kStatementCases[] = {
      "  FOR r IN (SELECT SUM(sal) total FROM emp) LOOP dbms_output.put_line(r.total); END "
      "LOOP;\nEND;",
      {"2", "none", "inserted", "12300"}},
+    {"RowtypeRecords",
+     "DECLARE\n  r emp%ROWTYPE;\n  CURSOR c IS SELECT ename, sal * 2 AS double_sal FROM emp;\n"
+     "  cr c%ROWTYPE;\nBEGIN\n  SELECT * INTO r FROM emp WHERE empno = 3;\n"
+     "  r.sal := r.sal + 1;\n  dbms_output.put_line(r.ename || ' ' || r.sal);\n"
+     "  SELECT ename, sal * 2 AS double_sal INTO cr FROM emp WHERE empno = 1;\n"
+     "  dbms_output.put_line(cr.double_sal);\n"
+     "  UPDATE emp SET sal = r.sal WHERE empno = r.empno;\n"
+     "  SELECT sal INTO r.sal FROM emp WHERE empno = 3;\n  dbms_output.put_line(r.sal);\nEND;",
+     {"ADAMS 1101", "10000", "1101"}},
     {"ExecuteImmediate",
      "DECLARE n NUMBER;\nBEGIN\n"
      "  EXECUTE IMMEDIATE 'CREATE TABLE t_dyn (x NUMBER)';\n"
