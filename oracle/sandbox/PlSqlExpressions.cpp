@@ -412,6 +412,26 @@ TOracleValue TInterpreter::EvalName(const TPlSqlExpr& expr, TScope& scope) {
                            6550);
     }
     const std::vector<TNamePart>& parts = expr.Parts;
+    if (parts.size() == 2 && parts[1].Kind == TNamePart::TKind::Attribute) {
+        if (TVariable* cursor = DeclaredCursor(&expr, scope)) {
+            const auto open = openCursors_.find(cursor);
+            const bool isOpen = open != openCursors_.end() && open->second.Rows;
+            const std::string& attribute = parts[1].Name;
+            if (attribute == "ISOPEN") {
+                return BooleanValue(isOpen);
+            }
+            if (!isOpen) {
+                throw PredefinedException(1001);
+            }
+            if (attribute == "ROWCOUNT") {
+                return TOracleValue(open->second.Count);
+            }
+            if (!open->second.Fetched) {
+                return {};
+            }
+            return BooleanValue((attribute == "FOUND") == open->second.Found);
+        }
+    }
     if (parts.size() == 2 && parts[0].Name == "SQL" &&
         parts[1].Kind == TNamePart::TKind::Attribute) {
         const std::string& attribute = parts[1].Name;

@@ -242,6 +242,16 @@ TInterpreter::TFlow TInterpreter::RunBlock(const TPlSqlBlock& block, TScope& par
     } depthGuard{depth_};
     TScope scope;
     scope.Parent = &parent;
+    // The block's cursors are closed and forgotten when it ends.
+    struct TForget {
+        std::function<void()> Work;
+        ~TForget() { Work(); }
+    } forget{[this, &scope] {
+        for (const auto& variable : scope.Variables) {
+            cursors_.erase(variable.second.get());
+            openCursors_.erase(variable.second.get());
+        }
+    }};
     Declare(block.Declarations, scope, "");
     try {
         return RunStatements(block.Statements, scope);
@@ -472,10 +482,12 @@ TInterpreter::TFlow TInterpreter::RunStatement(const TPlSqlStatement& s, TScope&
         case TStatementKind::Goto:
             throw Unsupported("GOTO", s.Pos);
         case TStatementKind::Open:
-        case TStatementKind::OpenFor:
         case TStatementKind::Fetch:
         case TStatementKind::Close:
-            throw Unsupported("OPEN, FETCH and CLOSE of cursors", s.Pos);
+            RunCursorStatement(s, scope);
+            return TFlow::Next;
+        case TStatementKind::OpenFor:
+            throw Unsupported("OPEN ... FOR", s.Pos);
         case TStatementKind::Forall:
             throw Unsupported("FORALL", s.Pos);
         case TStatementKind::PipeRow:

@@ -145,6 +145,13 @@ private:
                         std::vector<TOracleVariable>& binds);
     void RunSql(const TSqlStatement& sql, TScope& scope);
     void RunCursorFor(const TPlSqlStatement& statement, TScope& scope, TFlow& flow);
+    // OPEN, FETCH and CLOSE of a declared cursor.
+    void RunCursorStatement(const TPlSqlStatement& statement, TScope& scope);
+    // The declared cursor a name stands for, or null.
+    TVariable* DeclaredCursor(const TPlSqlExpr* target, TScope& scope);
+    // The cursor's query with its parameters (Target's arguments) bound.
+    std::string CursorQuery(TVariable& cursor, const TPlSqlExpr& target, TScope& scope,
+                            std::vector<TOracleVariable>& binds);
     void RunExecuteImmediate(const TPlSqlStatement& statement, TScope& scope);
     std::unique_ptr<TOracleCursor> RunText(std::string_view text,
                                            std::vector<TOracleVariable>& binds);
@@ -186,6 +193,14 @@ private:
         const TPlSqlUnit* Unit = nullptr;
     };
     std::map<const TVariable*, TCursor> cursors_;
+    // The declared cursors that are open: their rows and what FETCH has seen.
+    struct TOpenCursor {
+        std::unique_ptr<TOracleCursor> Rows;
+        int64_t Count = 0;
+        bool Fetched = false;
+        bool Found = false;
+    };
+    std::map<const TVariable*, TOpenCursor> openCursors_;
     // The savepoint that undoes the block's work when it fails is set.
     bool blockSavepoint_ = false;
 };

@@ -214,47 +214,108 @@ void TInterpreter::RunSql(const TSqlStatement& sql, TScope& scope) {
     }
 }
 
+TVariable* TInterpreter::DeclaredCursor(const TPlSqlExpr* target, TScope& scope) {
+    TVariable* variable =
+        target != nullptr && target->Kind == TExprKind::Name && !target->Parts.empty()
+            ? FindVariable(target->Parts[0].Name, scope)
+            : nullptr;
+    return variable != nullptr && cursors_.count(variable) > 0 ? variable : nullptr;
+}
+
+std::string TInterpreter::CursorQuery(TVariable& variable, const TPlSqlExpr& target, TScope& scope,
+                                      std::vector<TOracleVariable>& binds) {
+    const TCursor& found = cursors_.at(&variable);
+    const TPlSqlDeclaration& cursor = *found.Declaration;
+    TScope parameters;
+    parameters.Parent = &scope;
+    const std::vector<TArgument> none;
+    const std::vector<TArgument>& arguments =
+        target.Parts.size() > 1 && target.Parts[1].Kind == TNamePart::TKind::Call
+            ? target.Parts[1].Arguments
+            : none;
+    for (std::size_t i = 0; i < cursor.Parameters.size(); ++i) {
+        const TParameter& parameter = cursor.Parameters[i];
+        auto value = std::make_shared<TVariable>();
+        value->Type = TypeOf(parameter.Type, scope);
+        const TPlSqlExpr* actual = nullptr;
+        for (std::size_t k = 0; k < arguments.size(); ++k) {
+            if (arguments[k].Name.empty() ? k == i : arguments[k].Name == parameter.Name.Name) {
+                actual = arguments[k].Value.get();
+            }
+        }
+        if (actual != nullptr) {
+            value->Value = ConvertTo(value->Type, Eval(*actual, scope));
+        } else if (parameter.Default) {
+            value->Value = ConvertTo(value->Type, Eval(*parameter.Default, scope));
+        }
+        parameters.Variables[parameter.Name.Name] = value;
+    }
+    return SqlText(*cursor.Query, *found.Unit, parameters, binds);
+}
+
+void TInterpreter::RunCursorStatement(const TPlSqlStatement& s, TScope& scope) {
+    TVariable* variable = DeclaredCursor(s.Target.get(), scope);
+    if (variable == nullptr || s.BulkCollect) {
+        throw Unsupported(s.BulkCollect ? "BULK COLLECT" : "this cursor", s.Pos);
+    }
+    TOpenCursor& open = openCursors_[variable];
+    if (s.Kind == TStatementKind::Open) {
+        if (open.Rows) {
+            throw PredefinedException(6511);
+        }
+        std::vector<TOracleVariable> binds;
+        const std::string text = CursorQuery(*variable, *s.Target, scope, binds);
+        open.Rows = RunText(text, binds);
+        open.Count = 0;
+        open.Fetched = false;
+        open.Found = false;
+        return;
+    }
+    if (!open.Rows) {
+        throw PredefinedException(1001);
+    }
+    if (s.Kind == TStatementKind::Close) {
+        openCursors_.erase(variable);
+        return;
+    }
+    TOracleRow row;
+    open.Fetched = true;
+    open.Found = open.Rows->Fetch(row);
+    if (!open.Found) {
+        return;
+    }
+    ++open.Count;
+    const TTarget record = s.Into.size() == 1 ? ResolveTarget(*s.Into[0], scope) : TTarget{};
+    if (record.Variable != nullptr && record.Field.empty() &&
+        record.Variable->Type.Kind == TPlTypeKind::Record) {
+        record.Variable->Fields.clear();
+        const std::vector<TColumnInfo>& columns = open.Rows->Columns();
+        for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i) {
+            record.Variable->Fields.emplace_back(ascii::Upper(columns[i].Name), row[i]);
+        }
+        return;
+    }
+    if (row.size() != s.Into.size()) {
+        throw TPlSqlException::Oracle(
+            row.size() < s.Into.size() ? 947 : 913,
+            row.size() < s.Into.size() ? "not enough values" : "too many values");
+    }
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        Assign(*s.Into[i], row[i], scope);
+    }
+}
+
 void TInterpreter::RunCursorFor(const TPlSqlStatement& s, TScope& scope, TFlow& flow) {
     std::vector<TOracleVariable> binds;
     std::string text;
     if (s.Sql) {
         text = SqlText(*s.Sql, *frames_.back()->Unit, scope, binds);
     } else {
-        const TPlSqlExpr* target = s.Target.get();
-        TVariable* variable =
-            target != nullptr && target->Kind == TExprKind::Name && !target->Parts.empty()
-                ? FindVariable(target->Parts[0].Name, scope)
-                : nullptr;
-        const auto found = variable != nullptr ? cursors_.find(variable) : cursors_.end();
-        if (found == cursors_.end()) {
+        TVariable* variable = DeclaredCursor(s.Target.get(), scope);
+        if (variable == nullptr) {
             throw Unsupported("this cursor FOR loop", s.Pos);
         }
-        const TPlSqlDeclaration& cursor = *found->second.Declaration;
-        TScope parameters;
-        parameters.Parent = &scope;
-        const std::vector<TArgument> none;
-        const std::vector<TArgument>& arguments =
-            target->Parts.size() > 1 && target->Parts[1].Kind == TNamePart::TKind::Call
-                ? target->Parts[1].Arguments
-                : none;
-        for (std::size_t i = 0; i < cursor.Parameters.size(); ++i) {
-            const TParameter& parameter = cursor.Parameters[i];
-            auto value = std::make_shared<TVariable>();
-            value->Type = TypeOf(parameter.Type, scope);
-            const TPlSqlExpr* actual = nullptr;
-            for (std::size_t k = 0; k < arguments.size(); ++k) {
-                if (arguments[k].Name.empty() ? k == i : arguments[k].Name == parameter.Name.Name) {
-                    actual = arguments[k].Value.get();
-                }
-            }
-            if (actual != nullptr) {
-                value->Value = ConvertTo(value->Type, Eval(*actual, scope));
-            } else if (parameter.Default) {
-                value->Value = ConvertTo(value->Type, Eval(*parameter.Default, scope));
-            }
-            parameters.Variables[parameter.Name.Name] = value;
-        }
-        text = SqlText(*cursor.Query, *found->second.Unit, parameters, binds);
+        text = CursorQuery(*variable, *s.Target, scope, binds);
     }
     const auto cursor = RunText(text, binds);
     std::vector<std::string> names;

@@ -96,6 +96,16 @@ const TBlockCase kStatementCases[] = {
      "DECLARE CURSOR c(p_min NUMBER) IS SELECT ename FROM emp WHERE sal >= p_min ORDER BY "
      "ename;\nBEGIN\n  FOR r IN c(3000) LOOP dbms_output.put_line(r.ename); END LOOP;\nEND;",
      {"KING", "SCOTT"}},
+    {"OpenFetchClose",
+     "DECLARE\n  CURSOR c(p_min NUMBER) IS SELECT ename, sal FROM emp WHERE sal >= p_min ORDER BY "
+     "sal;\n  v_name VARCHAR2(10);\n  v_sal NUMBER;\n  r c%ROWTYPE;\nBEGIN\n"
+     "  IF NOT c%ISOPEN THEN OPEN c(2000); END IF;\n  LOOP\n    FETCH c INTO v_name, v_sal;\n"
+     "    EXIT WHEN c%NOTFOUND;\n    dbms_output.put_line(c%ROWCOUNT || ' ' || v_name);\n"
+     "  END LOOP;\n  CLOSE c;\n  OPEN c(5000);\n  FETCH c INTO r;\n"
+     "  dbms_output.put_line(r.ename || ' ' || r.sal);\n  CLOSE c;\n"
+     "  BEGIN CLOSE c; EXCEPTION WHEN INVALID_CURSOR THEN dbms_output.put_line('closed'); END;\n"
+     "END;",
+     {"1 SCOTT", "2 KING", "KING 5000", "closed"}},
     {"SelectIntoWithVariablesAsBinds",
      "DECLARE v_name emp.ename%TYPE; v_no NUMBER := 2; sal NUMBER;\nBEGIN\n"
      "  SELECT ename, sal INTO v_name, sal FROM emp WHERE empno = v_no;\n"
