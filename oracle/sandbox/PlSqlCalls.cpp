@@ -75,11 +75,20 @@ std::shared_ptr<TPlSqlUnit> TInterpreter::LoadUnit(const TObjectRecord& found, T
                 pos, "PLS-00905: object " + object.Owner + "." + object.Name + " is invalid");
         }
     }
-    const std::vector<std::string> lines = catalog.Source(object.Id);
-    if (source != nullptr) {
-        for (const std::string& line : lines) {
-            *source += line;
+    TPlSqlSessionState::TParsedUnit& parsed = state_.Units[object.Id];
+    if (parsed.Unit && parsed.Generation == session_.CatalogGeneration()) {
+        if (source != nullptr) {
+            *source += parsed.Source;
         }
+        return parsed.Unit;
+    }
+    const std::vector<std::string> lines = catalog.Source(object.Id);
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+    }
+    if (source != nullptr) {
+        *source += text;
     }
     TUnitKind kind = TUnitKind::Procedure;
     if (object.Type == "FUNCTION") {
@@ -91,39 +100,50 @@ std::shared_ptr<TPlSqlUnit> TInterpreter::LoadUnit(const TObjectRecord& found, T
     }
     std::vector<TPlSqlDiagnostic> diagnostics;
     try {
-        return std::make_shared<TPlSqlUnit>(ParsePlSqlUnit(kind, lines, diagnostics));
+        parsed.Unit = std::make_shared<TPlSqlUnit>(ParsePlSqlUnit(kind, lines, diagnostics));
+        parsed.Generation = session_.CatalogGeneration();
+        parsed.Source = std::move(text);
+        return parsed.Unit;
     } catch (const TPlSqlSyntaxError&) {
+        state_.Units.erase(object.Id);
         throw CompileError(pos,
                            "PLS-00905: object " + object.Owner + "." + object.Name + " is invalid");
     }
 }
 
 TPackageState* TInterpreter::Package(const std::string& owner, const std::string& name) {
-    const auto spec = FindUnit(owner == session_.Schema() ? std::string() : owner, name);
-    if (!spec || spec->Type != "PACKAGE") {
+    const auto head = FindUnit(owner == session_.Schema() ? std::string() : owner, name);
+    if (!head || head->Type != "PACKAGE") {
         return nullptr;
+    }
+    const auto known = state_.Packages.find(head->Owner + "." + head->Name);
+    if (known != state_.Packages.end() && known->second &&
+        known->second->CheckedGeneration == session_.CatalogGeneration()) {
+        return known->second.get();
     }
     const TSourcePos pos = frames_.empty() ? TSourcePos{} : TSourcePos{frames_.back()->Line, 1};
     std::string version;
-    auto specUnit = LoadUnit(*spec, pos, &version);
+    auto headUnit = LoadUnit(*head, pos, &version);
     std::shared_ptr<TPlSqlUnit> bodyUnit;
-    if (const auto body = session_.Catalog().FindObject(spec->Owner, spec->Name, "PACKAGE BODY")) {
+    if (const auto body = session_.Catalog().FindObject(head->Owner, head->Name, "PACKAGE BODY")) {
         version += '\x01';
         bodyUnit = LoadUnit(*body, pos, &version);
     }
-    const std::string key = spec->Owner + "." + spec->Name;
+    const std::string key = head->Owner + "." + head->Name;
     auto& slot = state_.Packages[key];
     if (slot && slot->Version == version) {
+        slot->CheckedGeneration = session_.CatalogGeneration();
         return slot.get();
     }
     auto package = std::make_unique<TPackageState>();
-    package->Owner = spec->Owner;
-    package->Name = spec->Name;
+    package->Owner = head->Owner;
+    package->Name = head->Name;
     package->Version = version;
-    package->Spec = specUnit;
+    package->CheckedGeneration = session_.CatalogGeneration();
+    package->Head = headUnit;
     package->Body = bodyUnit;
-    package->BodyScope.Parent = &package->SpecScope;
-    package->SpecScope.Package = package.get();
+    package->BodyScope.Parent = &package->PublicScope;
+    package->PublicScope.Package = package.get();
     package->BodyScope.Package = package.get();
     TPackageState* result = package.get();
     // Visible while it initialises: its own subprograms may use it.
@@ -135,11 +155,11 @@ TPackageState* TInterpreter::Package(const std::string& owner, const std::string
 void TInterpreter::InitialisePackage(TPackageState& package) {
     const std::string key = package.Owner + "." + package.Name;
     TFrame frame;
-    frame.Unit = package.Spec.get();
+    frame.Unit = package.Head.get();
     frame.TraceName = "\"" + key + "\"";
     frames_.push_back(&frame);
     try {
-        Declare(package.Spec->Declarations, package.SpecScope, key);
+        Declare(package.Head->Declarations, package.PublicScope, key);
         if (package.Body) {
             frame.Unit = package.Body.get();
             Declare(package.Body->Declarations, package.BodyScope, key);
@@ -274,7 +294,7 @@ bool TInterpreter::TryCall(const TPlSqlExpr& expr, TScope& scope, TOracleValue* 
         }
         if (candidates.empty()) {
             const bool declared =
-                std::any_of(package->Spec->Declarations.begin(), package->Spec->Declarations.end(),
+                std::any_of(package->Head->Declarations.begin(), package->Head->Declarations.end(),
                             [&member](const TPlSqlDeclaration& declaration) {
                                 return declaration.Kind == TDeclarationKind::Subprogram &&
                                        declaration.Name.Name == member;

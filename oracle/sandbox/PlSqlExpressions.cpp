@@ -146,8 +146,8 @@ TInterpreter::TTarget TInterpreter::ResolveTarget(const TPlSqlExpr& expr, TScope
     }
     if (parts.size() == at + 2 && identifier(at + 1)) {
         if (TPackageState* package = Package(owner, parts[at].Name)) {
-            const auto found = package->SpecScope.Variables.find(parts[at + 1].Name);
-            if (found != package->SpecScope.Variables.end() && !found->second->IsException) {
+            const auto found = package->PublicScope.Variables.find(parts[at + 1].Name);
+            if (found != package->PublicScope.Variables.end() && !found->second->IsException) {
                 target.Variable = found->second.get();
             }
         }

@@ -283,8 +283,8 @@ bool TInterpreter::Handles(const TExceptionHandler& handler, const TPlSqlExcepti
             variable = FindVariable(name[0].Name, scope);
         } else if (name.size() == 2) {
             if (TPackageState* package = Package(session_.Schema(), name[0].Name)) {
-                const auto found = package->SpecScope.Variables.find(name[1].Name);
-                if (found != package->SpecScope.Variables.end()) {
+                const auto found = package->PublicScope.Variables.find(name[1].Name);
+                if (found != package->PublicScope.Variables.end()) {
                     variable = found->second.get();
                 }
             }
@@ -456,8 +456,8 @@ TInterpreter::TFlow TInterpreter::RunStatement(const TPlSqlStatement& s, TScope&
                 variable = FindVariable(s.ExceptionName[0].Name, scope);
             } else if (s.ExceptionName.size() == 2) {
                 if (TPackageState* package = Package(session_.Schema(), s.ExceptionName[0].Name)) {
-                    const auto found = package->SpecScope.Variables.find(s.ExceptionName[1].Name);
-                    if (found != package->SpecScope.Variables.end()) {
+                    const auto found = package->PublicScope.Variables.find(s.ExceptionName[1].Name);
+                    if (found != package->PublicScope.Variables.end()) {
                         variable = found->second.get();
                     }
                 }

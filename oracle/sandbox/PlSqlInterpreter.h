@@ -62,9 +62,11 @@ struct TPackageState {
     std::string Name;
     // The sources the state was built from; a new version starts afresh.
     std::string Version;
-    std::shared_ptr<TPlSqlUnit> Spec;
+    // The dictionary's generation when the version was last compared.
+    uint64_t CheckedGeneration = 0;
+    std::shared_ptr<TPlSqlUnit> Head;
     std::shared_ptr<TPlSqlUnit> Body;
-    TScope SpecScope;
+    TScope PublicScope;
     TScope BodyScope;
 };
 
@@ -72,6 +74,13 @@ struct TPackageState {
 struct TPlSqlSessionState {
     int64_t Sid = -1;
     std::map<std::string, std::unique_ptr<TPackageState>> Packages;
+    // Stored units as parsed, for as long as the dictionary does not change.
+    struct TParsedUnit {
+        uint64_t Generation = 0;
+        std::shared_ptr<TPlSqlUnit> Unit;
+        std::string Source;
+    };
+    std::map<int64_t, TParsedUnit> Units;
 };
 
 // One running unit: its tokens, the name ORA-06512 gives it and the line it is at.
