@@ -258,7 +258,7 @@ bool TInterpreter::TryCall(const TPlSqlExpr& expr, TScope& scope, TOracleValue* 
             throw TPlSqlException::Oracle(static_cast<int>(number), message);
         }
     }
-    if (CallSupplied(names, *arguments, scope, &out)) {
+    if (CallSupplied(names, *arguments, scope, &out, pos)) {
         return true;
     }
     // A stored procedure or function: [owner.]name.

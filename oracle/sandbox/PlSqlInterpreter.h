@@ -181,7 +181,7 @@ private:
 
     // Packages Oracle supplies (PlSqlSupplied.cpp).
     bool CallSupplied(const std::vector<std::string>& names, const std::vector<TArgument>& args,
-                      TScope& scope, TOracleValue* result);
+                      TScope& scope, TOracleValue* result, TSourcePos pos);
 
     TSessionState& session_;
     TSandboxResolver& resolver_;

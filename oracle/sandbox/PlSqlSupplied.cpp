@@ -33,7 +33,7 @@ bool IsPackage(const std::vector<std::string>& names, const char* package) {
 
 bool TInterpreter::CallSupplied(const std::vector<std::string>& fullNames,
                                 const std::vector<TArgument>& arguments, TScope& scope,
-                                TOracleValue* result) {
+                                TOracleValue* result, TSourcePos pos) {
     std::vector<std::string> names = fullNames;
     if (names.size() == 3 && names[0] == "SYS") {
         names.erase(names.begin());
@@ -52,10 +52,10 @@ bool TInterpreter::CallSupplied(const std::vector<std::string>& fullNames,
     auto required = [&](std::size_t index, const std::string& name) -> const TPlSqlExpr& {
         const TPlSqlExpr* argument = Argument(arguments, index, name);
         if (argument == nullptr) {
-            throw EOracleError("ORA-06550: line " + std::to_string(frames_.back()->Line) +
-                                   ", column 1:\nPLS-00306: wrong number or types of arguments "
-                                   "in call to '" +
-                                   member + "'",
+            const std::string at = "ORA-06550: line " + std::to_string(pos.Line) + ", column " +
+                                   std::to_string(pos.Column) + ":\n";
+            throw EOracleError(at + "PLS-00306: wrong number or types of arguments in call to '" +
+                                   member + "'\n" + at + "PL/SQL: Statement ignored",
                                6550);
         }
         return *argument;
@@ -78,10 +78,10 @@ bool TInterpreter::CallSupplied(const std::vector<std::string>& fullNames,
     if (IsPackage(names, "DBMS_OUTPUT")) {
         TDbmsOutput& output = session_.Output();
         if (member == "PUT_LINE") {
-            const std::string line = text(0, "A");
+            const std::string line = ValueText(Eval(required(0, "A"), scope));
             guarded([&] { output.PutLine(line); });
         } else if (member == "PUT") {
-            const std::string piece = text(0, "A");
+            const std::string piece = ValueText(Eval(required(0, "A"), scope));
             guarded([&] { output.Put(piece); });
         } else if (member == "NEW_LINE") {
             guarded([&] { output.NewLine(); });

@@ -239,6 +239,9 @@ const TErrorCase kErrorCases[] = {
      "BEGIN\n  INSERT INTO emp VALUES (1, 0);\nEXCEPTION\n  WHEN DUP_VAL_ON_INDEX THEN\n"
      "    RAISE;\nEND;",
      1, nullptr},
+    {"MissingArgument", "BEGIN\n  dbms_output.put_line;\nEND;", 6550,
+     "ORA-06550: line 2, column 3:\nPLS-00306: wrong number or types of arguments in call to "
+     "'PUT_LINE'\nORA-06550: line 2, column 3:\nPL/SQL: Statement ignored"},
     {"CaseNotFound", "BEGIN\n  CASE 1 WHEN 2 THEN NULL; END CASE;\nEND;", 6592,
      "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 2"},
     {"Unsupported", "DECLARE TYPE t IS TABLE OF NUMBER;\nBEGIN\n  NULL;\nEND;", 3001,
