@@ -179,6 +179,12 @@ const TBlockCase kStatementCases[] = {
      "p_value; END;\nBEGIN\n  add(twice(3), total);\n  add(p_sum => total, p_value => 1);\n"
      "  dbms_output.put_line(total);\nEND;",
      {"7"}},
+    {"SuppliedFunctions",
+     "DECLARE t NUMBER := dbms_utility.get_time;\nBEGIN\n"
+     "  IF t >= 0 AND t = TRUNC(t) THEN dbms_output.put_line('hundredths'); END IF;\n"
+     "  dbms_application_info.set_client_info('x');\n"
+     "  dbms_output.put_line(SYS_CONTEXT('USERENV', 'CLIENT_INFO'));\nEND;",
+     {"hundredths", "x"}},
     {"PutAndNewLine",
      "BEGIN dbms_output.put('a'); dbms_output.put('b'); dbms_output.new_line; "
      "dbms_output.put_line(NULL); END;",
