@@ -105,7 +105,7 @@ TPlType TInterpreter::TypeOf(const TTypeRef& type, TScope& scope) {
         // A column's type: the value is taken as the column gives it.
         return TPlType{};
     }
-    if (type.Attribute == "ROWTYPE") {
+    if (type.Attribute == "ROWTYPE" || RecordType(type, scope) != nullptr) {
         TPlType record;
         record.Kind = TPlTypeKind::Record;
         return record;
@@ -125,9 +125,32 @@ TPlType TInterpreter::TypeOf(const TTypeRef& type, TScope& scope) {
     throw Unsupported("the data type " + shown, type.Pos);
 }
 
+const TPlSqlDeclaration* TInterpreter::RecordType(const TTypeRef& type, TScope& scope) {
+    if (type.Name.size() != 1 || !type.Attribute.empty()) {
+        return nullptr;
+    }
+    for (TScope* current = &scope; current != nullptr; current = current->Parent) {
+        const auto found = current->RecordTypes.find(type.Name[0].Name);
+        if (found != current->RecordTypes.end()) {
+            return found->second;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<std::pair<std::string, TOracleValue>> TInterpreter::RowFields(const TTypeRef& type,
                                                                           TScope& scope) {
     std::vector<std::pair<std::string, TOracleValue>> fields;
+    if (const TPlSqlDeclaration* record = RecordType(type, scope)) {
+        for (const TField& field : record->Fields) {
+            TOracleValue value;
+            if (field.Default) {
+                value = ConvertTo(TypeOf(field.Type, scope), Eval(*field.Default, scope));
+            }
+            fields.emplace_back(field.Name.Name, value);
+        }
+        return fields;
+    }
     if (type.Name.size() == 1) {
         // cursor%ROWTYPE: the fields come with the first row fetched into it.
         TVariable* cursor = FindVariable(type.Name[0].Name, scope);
@@ -220,7 +243,11 @@ void TInterpreter::Declare(const std::vector<TPlSqlDeclaration>& declarations, T
                 }
                 break;
             case TDeclarationKind::RecordType:
-                throw Unsupported("a RECORD type", declaration.Name.Pos);
+                for (const TField& field : declaration.Fields) {
+                    TypeOf(field.Type, scope);
+                }
+                scope.RecordTypes[name] = &declaration;
+                break;
             case TDeclarationKind::CollectionType:
                 throw Unsupported("a collection type", declaration.Name.Pos);
             case TDeclarationKind::RefCursorType:

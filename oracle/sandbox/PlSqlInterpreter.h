@@ -52,6 +52,8 @@ struct TScope {
     TScope* Parent = nullptr;
     std::map<std::string, TVariablePtr> Variables;
     std::multimap<std::string, const TPlSqlSubprogram*> Subprograms;
+    // RECORD types.
+    std::map<std::string, const TPlSqlDeclaration*> RecordTypes;
     // The package whose body declared the subprograms (for their frames).
     TPackageState* Package = nullptr;
 };
@@ -131,6 +133,8 @@ private:
     void Declare(const std::vector<TPlSqlDeclaration>& declarations, TScope& scope,
                  const std::string& keyPrefix);
     TPlType TypeOf(const TTypeRef& type, TScope& scope);
+    // The RECORD type a declaration's type names, or null.
+    const TPlSqlDeclaration* RecordType(const TTypeRef& type, TScope& scope);
     // The fields of table%ROWTYPE (the table's columns) or cursor%ROWTYPE.
     std::vector<std::pair<std::string, TOracleValue>> RowFields(const TTypeRef& type,
                                                                 TScope& scope);
@@ -165,6 +169,10 @@ private:
     std::unique_ptr<TOracleCursor> RunText(std::string_view text,
                                            std::vector<TOracleVariable>& binds);
     void IntoTargets(const std::vector<TExprPtr>& targets, TOracleCursor& cursor, TScope& scope);
+    // A fetched row into a record: field by field in order (a cursor's
+    // record without fields yet takes the query's columns).
+    void FillRecord(TVariable& record, const TOracleRow& row,
+                    const std::vector<TColumnInfo>& columns);
 
     // Calls (PlSqlCalls.cpp).
     bool TryCall(const TPlSqlExpr& expr, TScope& scope, TOracleValue* result, bool statement);

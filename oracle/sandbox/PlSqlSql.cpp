@@ -144,6 +144,25 @@ std::string TInterpreter::SqlText(const TSqlStatement& sql, const TPlSqlUnit& un
     return text;
 }
 
+void TInterpreter::FillRecord(TVariable& record, const TOracleRow& row,
+                              const std::vector<TColumnInfo>& columns) {
+    if (record.Fields.empty()) {
+        // cursor%ROWTYPE: the fields are the query's columns.
+        for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i) {
+            record.Fields.emplace_back(ascii::Upper(columns[i].Name), row[i]);
+        }
+        return;
+    }
+    if (record.Fields.size() != row.size()) {
+        throw TPlSqlException::Oracle(
+            row.size() < record.Fields.size() ? 947 : 913,
+            row.size() < record.Fields.size() ? "not enough values" : "too many values");
+    }
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        record.Fields[i].second = row[i];
+    }
+}
+
 void TInterpreter::IntoTargets(const std::vector<TExprPtr>& targets, TOracleCursor& cursor,
                                TScope& scope) {
     TOracleRow row;
@@ -161,11 +180,7 @@ void TInterpreter::IntoTargets(const std::vector<TExprPtr>& targets, TOracleCurs
         const TTarget target = ResolveTarget(*targets[0], scope);
         if (target.Variable != nullptr && target.Field.empty() &&
             target.Variable->Type.Kind == TPlTypeKind::Record) {
-            target.Variable->Fields.clear();
-            const std::vector<TColumnInfo>& columns = cursor.Columns();
-            for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i) {
-                target.Variable->Fields.emplace_back(ascii::Upper(columns[i].Name), row[i]);
-            }
+            FillRecord(*target.Variable, row, cursor.Columns());
             rowCount_ = 1;
             return;
         }
@@ -288,11 +303,7 @@ void TInterpreter::RunCursorStatement(const TPlSqlStatement& s, TScope& scope) {
     const TTarget record = s.Into.size() == 1 ? ResolveTarget(*s.Into[0], scope) : TTarget{};
     if (record.Variable != nullptr && record.Field.empty() &&
         record.Variable->Type.Kind == TPlTypeKind::Record) {
-        record.Variable->Fields.clear();
-        const std::vector<TColumnInfo>& columns = open.Rows->Columns();
-        for (std::size_t i = 0; i < row.size() && i < columns.size(); ++i) {
-            record.Variable->Fields.emplace_back(ascii::Upper(columns[i].Name), row[i]);
-        }
+        FillRecord(*record.Variable, row, open.Rows->Columns());
         return;
     }
     if (row.size() != s.Into.size()) {

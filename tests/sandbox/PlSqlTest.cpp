@@ -96,6 +96,12 @@ const TBlockCase kStatementCases[] = {
      "DECLARE CURSOR c(p_min NUMBER) IS SELECT ename FROM emp WHERE sal >= p_min ORDER BY "
      "ename;\nBEGIN\n  FOR r IN c(3000) LOOP dbms_output.put_line(r.ename); END LOOP;\nEND;",
      {"KING", "SCOTT"}},
+    {"RecordTypes",
+     "DECLARE\n  TYPE t_pay IS RECORD (name VARCHAR2(10), sal NUMBER := 1);\n  p t_pay;\n"
+     "BEGIN\n  dbms_output.put_line(NVL(p.name, '-') || p.sal);\n"
+     "  SELECT ename, sal INTO p FROM emp WHERE empno = 2;\n  p.sal := p.sal / 2;\n"
+     "  dbms_output.put_line(p.name || ' ' || p.sal);\nEND;",
+     {"-1", "SCOTT 1500"}},
     {"OpenFetchClose",
      "DECLARE\n  CURSOR c(p_min NUMBER) IS SELECT ename, sal FROM emp WHERE sal >= p_min ORDER BY "
      "sal;\n  v_name VARCHAR2(10);\n  v_sal NUMBER;\n  r c%ROWTYPE;\nBEGIN\n"
