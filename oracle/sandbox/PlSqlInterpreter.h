@@ -36,7 +36,8 @@ struct TVariable {
     TPlType Type;
     TOracleValue Value;
     bool Constant = false;
-    // A record (the index of a cursor FOR loop): its fields by column name.
+    // A record (a RECORD type, %ROWTYPE, the index of a cursor FOR loop):
+    // its fields in order.
     std::vector<std::pair<std::string, TOracleValue>> Fields;
     // An exception: what tells it from others and the number EXCEPTION_INIT gave it.
     bool IsException = false;
@@ -66,8 +67,10 @@ struct TPackageState {
     std::string Version;
     // The dictionary's generation when the version was last compared.
     uint64_t CheckedGeneration = 0;
+    // The package's declarations and its body (none without one).
     std::shared_ptr<TPlSqlUnit> Head;
     std::shared_ptr<TPlSqlUnit> Body;
+    // What the package declares for its users; what the body adds to it.
     TScope PublicScope;
     TScope BodyScope;
 };
