@@ -6,6 +6,7 @@
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/ExplainPlan.h"
 #include "oracle/sandbox/PasswordHash.h"
+#include "oracle/sandbox/PlSqlRunner.h"
 #include "oracle/sandbox/QueryRunner.h"
 #include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"
@@ -160,6 +161,10 @@ void TSandboxSession::DoLogOn() {
     resolver_ = std::make_unique<TSandboxResolver>(*state);
     lobWriter_ = std::make_shared<TSessionLobWriter>(mutex_, *state);
     state->SetLobWriter(lobWriter_);
+    state->SetStoredFunctionCaller(
+        [this](const std::vector<std::string>& name, const std::vector<TOracleValue>& arguments) {
+            return PlSql().CallFunction(name, arguments);
+        });
     state_ = std::move(state);
     connected_ = true;
 }
@@ -340,10 +345,7 @@ std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
         case TStatementClass::StoredCode:
             return TDdlRunner(*state_, *resolver_).Run(text, tokens, info);
         case TStatementClass::PlSql:
-            throw OraError(3001,
-                           "unimplemented feature: running PL/SQL blocks and calls is not "
-                           "supported by the sandbox yet",
-                           tokens[0].Line, tokens[0].Column);
+            return PlSql().Run(text, tokens, info, binds);
         case TStatementClass::Explain:
             return TExplainRunner(*state_, *resolver_).Run(tokens);
         case TStatementClass::Unknown:
@@ -379,6 +381,18 @@ void TSandboxSession::CountCall(std::string_view text, const std::vector<TOracle
     } else if (result->FunctionCode() == 55) {
         counters.Add(TStatistic::UserRollbacks, 1);
     }
+}
+
+TPlSqlRunner TSandboxSession::PlSql() {
+    // Package state lives as long as the logon.
+    if (!plsql_ || plsql_->Sid != state_->Sid()) {
+        plsql_ = std::make_unique<plsql::TPlSqlSessionState>();
+        plsql_->Sid = state_->Sid();
+    }
+    return TPlSqlRunner(*state_, *resolver_, *plsql_,
+                        [this](std::string_view sql, std::vector<TOracleVariable>& inner) {
+                            return Run(sql, inner);
+                        });
 }
 
 void TSandboxSession::DoBreak() {

@@ -17,6 +17,10 @@
 
 #include "oracle/OracleSession.h"
 
+namespace quillmark::sandbox::plsql {
+struct TPlSqlSessionState;
+}  // namespace quillmark::sandbox::plsql
+
 namespace quillmark::sandbox {
 
 class TSandboxStore;
@@ -25,6 +29,7 @@ class TSandboxResolver;
 class TSandboxConnection;
 class TStatisticCounters;
 class TSessionLobWriter;
+class TPlSqlRunner;
 
 class TSandboxSession : public TOracleSession {
 public:
@@ -67,6 +72,8 @@ private:
     // Adds what one call sent, received and did to the session's statistics.
     void CountCall(std::string_view text, const std::vector<TOracleVariable>& binds,
                    const TOracleCursor* cursor);
+    // PL/SQL of the session: blocks and calls, stored functions that statements call.
+    TPlSqlRunner PlSql();
 
     std::shared_ptr<TFamily> family_;
     // Serialises the calls of threads sharing the session; Break does not take it.
@@ -77,6 +84,8 @@ private:
     // Held here only: the locators of a session that logged off write nowhere.
     std::shared_ptr<TSessionLobWriter> lobWriter_;
     int64_t pageSize_ = 4096;
+    // PL/SQL's state of the session (package variables); made on first use.
+    std::unique_ptr<plsql::TPlSqlSessionState> plsql_;
     int lockTimeoutMs_ = 10000;
     // Read without the call lock: a long call on another thread does not
     // block the question whether the session is connected.

@@ -125,6 +125,14 @@ double TSessionState::NextValue(const std::string& owner, const std::string& nam
     return sequences_->NextValue(owner, name, inDdl_ ? &Db() : nullptr);
 }
 
+TOracleValue TSessionState::CallStoredFunction(const std::vector<std::string>& name,
+                                               const std::vector<TOracleValue>& arguments) {
+    if (!storedFunctionCaller_) {
+        return TFunctionSession::CallStoredFunction(name, arguments);
+    }
+    return storedFunctionCaller_(name, arguments);
+}
+
 double TSessionState::CurrentValue(const std::string& owner, const std::string& name) {
     return sequences_->CurrentValue(owner, name);
 }

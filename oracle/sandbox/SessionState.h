@@ -40,6 +40,8 @@ public:
     int64_t Sid() const { return sid_; }
     int64_t AudSid() const { return audsid_; }
     void SetClientInfo(std::string clientInfo) { clientInfo_ = std::move(clientInfo); }
+    void SetModule(std::string module) { module_ = std::move(module); }
+    void SetAction(std::string action) { action_ = std::move(action); }
 
     // Called at the start of every statement.
     void BeginStatement();
@@ -81,6 +83,14 @@ public:
     TDateTime StatementTime() const override;
     double NextValue(const std::string& owner, const std::string& name) override;
     double CurrentValue(const std::string& owner, const std::string& name) override;
+    TOracleValue CallStoredFunction(const std::vector<std::string>& name,
+                                    const std::vector<TOracleValue>& arguments) override;
+    // Who runs the stored functions that statements call.
+    using TStoredFunctionCaller = std::function<TOracleValue(const std::vector<std::string>&,
+                                                             const std::vector<TOracleValue>&)>;
+    void SetStoredFunctionCaller(TStoredFunctionCaller caller) {
+        storedFunctionCaller_ = std::move(caller);
+    }
 
 private:
     std::unique_ptr<TSandboxConnection> connection_;
@@ -105,6 +115,7 @@ private:
     std::unique_ptr<TSqliteStatement> dataVersionQuery_;
     std::unique_ptr<TSqliteStatement> savepoint_;
     std::unique_ptr<TSqliteStatement> release_;
+    TStoredFunctionCaller storedFunctionCaller_;
 };
 
 }  // namespace quillmark::sandbox

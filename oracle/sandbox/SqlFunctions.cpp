@@ -426,7 +426,54 @@ void FnVsize(const TCall& call) {
     call.ResultInteger(static_cast<int64_t>(call.Text(0).size()));
 }
 
+// QM_PLSQL(name, arguments...): a stored PL/SQL function, Name its dotted
+// name as the statement writes it.
+void FnPlSql(const TCall& call) {
+    std::vector<std::string> name;
+    const std::string dotted = call.Text(0);
+    std::size_t start = 0;
+    for (std::size_t dot = dotted.find('.'); dot != std::string::npos;
+         dot = dotted.find('.', start)) {
+        name.push_back(dotted.substr(start, dot - start));
+        start = dot + 1;
+    }
+    name.push_back(dotted.substr(start));
+    std::vector<TOracleValue> arguments;
+    for (int i = 1; i < call.Count(); ++i) {
+        if (call.IsNull(i)) {
+            arguments.emplace_back();
+        } else if (call.Type(i) == SQLITE_INTEGER) {
+            arguments.emplace_back(static_cast<int64_t>(call.Number(i)));
+        } else if (call.Type(i) == SQLITE_FLOAT) {
+            arguments.emplace_back(call.Number(i));
+        } else {
+            arguments.emplace_back(call.Text(i));
+        }
+    }
+    const TOracleValue result = call.Session().CallStoredFunction(name, arguments);
+    if (result.IsNull()) {
+        call.ResultNull();
+    } else if (result.IsInteger()) {
+        call.ResultInteger(result.AsInteger());
+    } else if (result.IsFloat()) {
+        call.ResultNumber(result.AsFloat());
+    } else if (result.IsDate()) {
+        const TOracleDate date = result.AsDate();
+        call.ResultDate(
+            TDateTime{date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second, 0});
+    } else {
+        call.ResultText(result.AsText());
+    }
+}
+
 }  // namespace functions
+
+TOracleValue TFunctionSession::CallStoredFunction(const std::vector<std::string>& name,
+                                                  const std::vector<TOracleValue>& arguments) {
+    (void)arguments;
+    throw OraError(3001, "unimplemented feature: calling the PL/SQL function " + name.back() +
+                             " from SQL is not supported here");
+}
 
 namespace {
 
@@ -529,6 +576,7 @@ constexpr TScalar kScalars[] = {
     {"QM_NEXTVAL", 2, false, FnNextval},
     {"QM_CURRVAL", 2, false, FnCurrval},
     {"QM_CONNECT_CHECK", 3, true, FnConnectCheck},
+    {"QM_PLSQL", -1, false, FnPlSql},
     {"SYS_GUID", 0, false, FnSysGuid},
     {"RAWTOHEX", 1, true, FnRawToHex},
     {"EMPTY_CLOB", 0, true, FnEmptyLob},

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "oracle/OracleValue.h"
 #include "oracle/sandbox/DateTime.h"
 #include "oracle/sandbox/SqlTranslator.h"
 
@@ -33,6 +35,11 @@ public:
     // Sequence values; raise EOracleError.
     virtual double NextValue(const std::string& owner, const std::string& name) = 0;
     virtual double CurrentValue(const std::string& owner, const std::string& name) = 0;
+    // A stored PL/SQL function called by a statement, named as the statement
+    // writes it ([owner.][package.]function); raises EOracleError. Without
+    // PL/SQL the call is not supported.
+    virtual TOracleValue CallStoredFunction(const std::vector<std::string>& name,
+                                            const std::vector<TOracleValue>& arguments);
 };
 
 // How the translator may call an Oracle function.

@@ -1247,10 +1247,19 @@ void TSqlTranslator::WriteFunction(TWriter& out, const TExpr& expr) {
         }
         if (resolver_.IsStoredCode(parts, schema_) ||
             (parts.size() > 1 && resolver_.IsStoredCode(codeName, schema_))) {
-            throw OraError(3001,
-                           "unimplemented feature: calling the PL/SQL function " +
-                               parts.back().Name + " from SQL is not supported by the sandbox yet",
-                           expr.Pos.Line, expr.Pos.Column);
+            // A stored function: the session's PL/SQL runs it.
+            std::string dotted;
+            for (const TIdent& part : parts) {
+                dotted += (dotted.empty() ? "" : ".") + part.Name;
+            }
+            out.Mark(expr.Pos);
+            out << "QM_PLSQL(" << QuoteLiteral(dotted);
+            for (const auto& argument : expr.Args) {
+                out << ", ";
+                WriteExpr(out, *argument);
+            }
+            out << ")";
+            return;
         }
         if (parts.size() > 1 && !parts[0].Quoted &&
             ascii::Upper(parts[0].Name).rfind("DBMS_", 0) == 0) {

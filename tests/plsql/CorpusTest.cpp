@@ -17,7 +17,7 @@
 #include "oracle/sandbox/plsql/UnitChecker.h"
 #include "tests/plsql/TestCatalog.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 namespace {
 
 using testing::TTestCatalog;
@@ -226,4 +226,4 @@ TEST_F(CorpusUnitTest, NamesResolveAgainstWhatTheScriptsCreate) {
 }
 
 }  // namespace
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

@@ -9,7 +9,7 @@
 #include "oracle/sandbox/plsql/PlSqlSyntaxError.h"
 #include "tests/plsql/TestCatalog.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 namespace {
 
 using testing::Lines;
@@ -170,4 +170,4 @@ TEST(ConditionalCompilerTest, RejectsABrokenStructure) {
 }
 
 }  // namespace
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

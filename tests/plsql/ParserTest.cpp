@@ -7,7 +7,7 @@
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 #include "tests/plsql/TestCatalog.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 namespace {
 
 using testing::Lines;
@@ -387,4 +387,4 @@ TEST(ParserUnitTest, AnonymousBlockEndsAtItsEnd) {
 }
 
 }  // namespace
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

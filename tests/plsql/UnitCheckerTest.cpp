@@ -14,7 +14,7 @@
 #include "oracle/sandbox/plsql/UnitChecker.h"
 #include "tests/plsql/TestCatalog.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 namespace {
 
 using testing::Lines;
@@ -1211,4 +1211,4 @@ TEST(GarbageTest, NestingBeyondReasonIsRefused) {
 }
 
 }  // namespace
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

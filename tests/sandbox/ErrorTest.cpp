@@ -92,7 +92,8 @@ TEST_F(ErrorTest, ErrorsHaveOraclesNumbersTextsAndPositions) {
 // Unsupported statements fail clearly, never with a wrong success.
 TEST_F(ErrorTest, WhatTheSandboxDoesNotDoFailsClearly) {
     for (const char* sql :
-         {"BEGIN NULL; END;", "DECLARE x NUMBER; BEGIN NULL; END;", "CALL some_procedure()",
+         {"DECLARE TYPE t IS TABLE OF NUMBER; BEGIN NULL; END;",
+          "BEGIN GOTO done; <<done>> NULL; END;", "CALL some_function() INTO :x",
           "EXPLAIN PLAN FOR CREATE TABLE t2 (x NUMBER)",
           "SELECT * FROM TABLE(some_package.some_function)",
           "CREATE GLOBAL TEMPORARY TABLE g (x NUMBER)", "SELECT * FROM emp@remote",

@@ -4,7 +4,7 @@
 
 #include "oracle/sandbox/plsql/PlSqlSyntaxError.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 namespace {
 
@@ -333,4 +333,4 @@ std::vector<TPlSqlToken> TConditionalCompiler::Apply(std::vector<TPlSqlToken> to
     return result;
 }
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

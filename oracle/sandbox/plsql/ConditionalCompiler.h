@@ -7,7 +7,7 @@
 
 #include "oracle/sandbox/plsql/PlSqlToken.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 class TConditionalCompiler {
 public:
@@ -19,4 +19,4 @@ public:
     static std::vector<TPlSqlToken> Apply(std::vector<TPlSqlToken> tokens);
 };
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

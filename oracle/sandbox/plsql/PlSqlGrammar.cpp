@@ -5,7 +5,7 @@
 
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 namespace {
 
@@ -145,4 +145,4 @@ bool IsSqlKeyword(std::string_view upperWord) {
 
 }  // namespace grammar
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quillmark::sandbox::grammar {
+namespace quillmark::sandbox::plsql::grammar {
 
 using TExpected = std::vector<std::string>;
 
@@ -32,4 +32,4 @@ TExpected TypeStart();
 // Words of embedded SQL that are never the names of tables or PL/SQL items.
 bool IsSqlKeyword(std::string_view upperWord);
 
-}  // namespace quillmark::sandbox::grammar
+}  // namespace quillmark::sandbox::plsql::grammar

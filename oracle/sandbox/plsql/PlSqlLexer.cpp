@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 namespace {
 
@@ -367,4 +367,4 @@ bool TPlSqlLexer::ReadString(TPlSqlToken& token, std::size_t prefixLength, bool 
     return true;
 }
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

@@ -6,7 +6,7 @@
 
 #include "oracle/sandbox/plsql/PlSqlToken.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 class TPlSqlLexer {
 public:
@@ -54,4 +54,4 @@ bool IsNamePart(char c);
 // Upper-cases the ASCII letters only.
 std::string UpperAscii(const std::string& text);
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

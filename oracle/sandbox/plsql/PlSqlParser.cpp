@@ -6,7 +6,7 @@
 #include "oracle/sandbox/plsql/PlSqlGrammar.h"
 #include "oracle/sandbox/plsql/PlSqlLexer.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 using namespace grammar;
 
@@ -1632,4 +1632,4 @@ void TPlSqlParser::ParseAssignmentOrCall(TPlSqlStatement& s) {
     ExpectSemicolon(afterCall ? List(":= . ( % ;") : List(":= . ( @ % ;"));
 }
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

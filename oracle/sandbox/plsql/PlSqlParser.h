@@ -11,7 +11,7 @@
 #include "oracle/sandbox/plsql/PlSqlSyntaxError.h"
 #include "oracle/sandbox/plsql/PlSqlUnit.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 struct TPlSqlDiagnostic {
     TSourcePos Pos;
@@ -145,4 +145,4 @@ private:
     std::vector<TPlSqlDiagnostic> diagnostics_;
 };
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

@@ -4,7 +4,7 @@
 #include "oracle/sandbox/plsql/PlSqlGrammar.h"
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 using namespace grammar;
 
@@ -709,4 +709,4 @@ TTypeRef TPlSqlParser::ParseType(const TExpected& expected) {
     return type;
 }
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

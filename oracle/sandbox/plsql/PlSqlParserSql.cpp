@@ -5,7 +5,7 @@
 #include "oracle/sandbox/plsql/PlSqlGrammar.h"
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 using namespace grammar;
 
@@ -290,4 +290,4 @@ void TPlSqlParser::ParseSqlChain(TSqlStatement& sql, bool tablePosition, bool co
     }
 }
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

@@ -1,6 +1,6 @@
 #include "oracle/sandbox/plsql/PlSqlSyntaxError.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 namespace {
 
@@ -54,4 +54,4 @@ TPlSqlSyntaxError TPlSqlSyntaxError::Encountered(const TPlSqlToken& token,
     return TPlSqlSyntaxError(text, token.Pos);
 }
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

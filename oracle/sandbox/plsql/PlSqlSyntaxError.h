@@ -7,7 +7,7 @@
 
 #include "oracle/sandbox/plsql/PlSqlToken.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 class TPlSqlSyntaxError : public std::runtime_error {
 public:
@@ -32,4 +32,4 @@ private:
     TSourcePos pos_;
 };
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

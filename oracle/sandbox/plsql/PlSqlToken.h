@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 // A place in the unit's source: line and column, both 1-based.
 struct TSourcePos {
@@ -42,4 +42,4 @@ struct TPlSqlToken {
     bool IsName() const { return Kind == TTokenKind::Word || Kind == TTokenKind::QuotedIdentifier; }
 };
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

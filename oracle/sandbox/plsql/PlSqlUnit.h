@@ -12,7 +12,7 @@
 #include "oracle/sandbox/plsql/PlSqlToken.h"
 #include "oracle/sandbox/plsql/UnitChecker.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 // A name as the unit writes it: upper-cased unless it was quoted.
 struct TIdentifier {
@@ -379,4 +379,4 @@ struct TPlSqlUnit {
     std::string LibraryPath;
 };
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

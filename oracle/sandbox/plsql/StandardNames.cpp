@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 namespace {
 
@@ -439,4 +439,4 @@ bool TStandardNames::IsDictionaryObject(std::string_view upperName) {
     return false;
 }
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 class TStandardNames {
 public:
@@ -28,4 +28,4 @@ public:
     static bool IsDictionaryObject(std::string_view upperName);
 };
 
-}  // namespace quillmark::sandbox
+}  // namespace quillmark::sandbox::plsql

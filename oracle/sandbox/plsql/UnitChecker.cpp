@@ -8,7 +8,7 @@
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 #include "oracle/sandbox/plsql/StandardNames.h"
 
-namespace quillmark::sandbox {
+namespace quillmark::sandbox::plsql {
 
 namespace {
 
@@ -92,8 +92,12 @@ bool Defines(const TPlSqlDeclaration& definition, const TPlSqlSubprogram& declar
 class TChecker {
 public:
     TChecker(TUnitKind kind, const std::string& owner, const std::string& name,
-             const TObjectLookup& lookup)
-        : kind_(kind), owner_(owner), name_(name), lookup_(lookup) {}
+             const TObjectLookup& lookup, bool anonymousBlock = false)
+        : kind_(kind),
+          owner_(owner),
+          name_(name),
+          lookup_(lookup),
+          anonymousBlock_(anonymousBlock) {}
 
     TUnitCheckResult Run(const std::vector<std::string>& sourceLines);
 
@@ -148,6 +152,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::string> objectTypes_;
     std::vector<TUnitError> errors_;
     std::vector<TUnitReference> references_;
+    bool anonymousBlock_;
 };
 
 TUnitCheckResult TChecker::Run(const std::vector<std::string>& sourceLines) {
@@ -155,7 +160,8 @@ TUnitCheckResult TChecker::Run(const std::vector<std::string>& sourceLines) {
         std::vector<TPlSqlDiagnostic> diagnostics;
         TPlSqlUnit unit;
         try {
-            unit = ParsePlSqlUnit(kind_, sourceLines, diagnostics);
+            unit = anonymousBlock_ ? ParsePlSqlBlock(sourceLines, diagnostics)
+                                   : ParsePlSqlUnit(kind_, sourceLines, diagnostics);
         } catch (const TPlSqlSyntaxError& error) {
             for (const TPlSqlDiagnostic& diagnostic : diagnostics) {
                 AddError(diagnostic.Pos, diagnostic.Text);
@@ -639,6 +645,10 @@ void TChecker::Check(const TPlSqlUnit& unit) {
     TScope root;
     root.Add(name_);
     root.Add(unit.Name.Name);
+    if (unit.AnonymousBlock) {
+        CheckBlock(*unit.Block, root);
+        return;
+    }
     switch (unit.Kind) {
         case TUnitKind::Procedure:
         case TUnitKind::Function:
@@ -826,10 +836,21 @@ void TChecker::CheckTrigger(const TPlSqlUnit& unit, TScope& root) {
 
 }  // namespace
 
+}  // namespace quillmark::sandbox::plsql
+
+namespace quillmark::sandbox {
+
 TUnitCheckResult CheckUnit(TUnitKind kind, const std::string& owner, const std::string& name,
                            const std::vector<std::string>& sourceLines,
                            const TObjectLookup& lookup) {
-    TChecker checker(kind, owner, name, lookup);
+    plsql::TChecker checker(kind, owner, name, lookup);
+    return checker.Run(sourceLines);
+}
+
+TUnitCheckResult CheckAnonymousBlock(const std::string& owner,
+                                     const std::vector<std::string>& sourceLines,
+                                     const TObjectLookup& lookup) {
+    plsql::TChecker checker(TUnitKind::Procedure, owner, "", lookup, true);
     return checker.Run(sourceLines);
 }
 

@@ -76,4 +76,10 @@ TUnitCheckResult CheckUnit(TUnitKind kind, const std::string& owner, const std::
                            const std::vector<std::string>& sourceLines,
                            const TObjectLookup& lookup);
 
+// An anonymous block ([DECLARE ...] BEGIN ... END;) as a session sends it:
+// the checks of a stored unit's body, names resolved in Owner's schema.
+TUnitCheckResult CheckAnonymousBlock(const std::string& owner,
+                                     const std::vector<std::string>& sourceLines,
+                                     const TObjectLookup& lookup);
+
 }  // namespace quillmark::sandbox
