@@ -114,6 +114,19 @@ void TTerminalUi::ReportLogonError(const std::string& message, bool errorsInBoxe
     script.AddSmallBlankLine(clRed);
 }
 
+std::optional<std::string> TTerminalUi::AskField(const std::string& label,
+                                                 const std::string& current, bool secret) {
+    std::string prompt = label;
+    if (!current.empty()) {
+        prompt += secret ? " [*****]" : " [" + current + "]";
+    }
+    std::optional<std::string> answer = Ask(prompt + ": ", !secret);
+    if (answer && answer->empty()) {
+        return current;
+    }
+    return answer;
+}
+
 int TTerminalUi::DatabaseLogon(TOracleSession& session, bool errorsInBoxes) {
     const auto notConnectedResult = [&session] { return session.Connected() ? 2 : 7; };
     if (options_.Input == nullptr) {
@@ -124,30 +137,18 @@ int TTerminalUi::DatabaseLogon(TOracleSession& session, bool errorsInBoxes) {
     for (int attempt = 0; attempt < kLogonAttempts; ++attempt) {
         ClearStatusLine();
         options_.Input->Write(TerminalText("Подключение к базе данных (Ctrl+D — отмена)\n"_cp));
-        const auto field = [this](const std::string& label, const std::string& current,
-                                  bool secret) -> std::optional<std::string> {
-            std::string prompt = label;
-            if (!current.empty()) {
-                prompt += secret ? " [*****]" : " [" + current + "]";
-            }
-            std::optional<std::string> answer = Ask(prompt + ": ", !secret);
-            if (answer && answer->empty()) {
-                return current;
-            }
-            return answer;
-        };
         const std::optional<std::string> user =
-            field("Имя пользователя"_cp, session.LogonUsername(), false);
+            AskField("Имя пользователя"_cp, session.LogonUsername(), false);
         if (!user) {
             return notConnectedResult();
         }
         const std::optional<std::string> password =
-            field("Пароль"_cp, session.LogonPassword(), true);
+            AskField("Пароль"_cp, session.LogonPassword(), true);
         if (!password) {
             return notConnectedResult();
         }
         const std::optional<std::string> database =
-            field("База данных"_cp, session.LogonDatabase(), false);
+            AskField("База данных"_cp, session.LogonDatabase(), false);
         if (!database) {
             return notConnectedResult();
         }

@@ -67,6 +67,10 @@ private:
     void ReportLogonError(const std::string& message, bool errorsInBoxes);
     // A question on the terminal, text in Windows-1251; nothing at the end of input.
     std::optional<std::string> Ask(const std::string& prompt, bool echo);
+    // A field of the logon form: Label, the Current value in brackets (a
+    // password as "*****"); an empty answer keeps Current.
+    std::optional<std::string> AskField(const std::string& label, const std::string& current,
+                                        bool secret);
 
     TTerminalUiOptions options_;
     TMainDM* dm_ = nullptr;

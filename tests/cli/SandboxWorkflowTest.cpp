@@ -30,14 +30,14 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // Objects in two schemas; EMP_V depends on EMP, EMP_V2 on EMP_V.
 const char* const kTwoSchemas =
-    "create user hr identified by hr;\n"
-    "create table hr.regions (id number, name varchar2(20));\n"
+    "create user scott identified by tiger;\n"
+    "create table scott.regions (id number, name varchar2(20));\n"
     "create table quillmark.emp (id number, region number);\n"
     "create view quillmark.emp_v as select id from quillmark.emp;\n"
-    "create view hr.emp_v2 as select id from quillmark.emp_v;\n";
+    "create view scott.emp_v2 as select id from quillmark.emp_v;\n";
 
 const char* const kChangeBothSchemas =
-    "alter table hr.regions add (code varchar2(2));\n"
+    "alter table scott.regions add (code varchar2(2));\n"
     "alter table quillmark.emp add (salary number);\n"
     "create table nosch (x number);\n";
 
@@ -161,17 +161,17 @@ TEST_F(SandboxWorkflowTest, AnalyzeShowsTheObjectsOfTwoSchemasAndTheirDependants
     const std::string& out = result.out;
     EXPECT_TRUE(
         Contains(out,
-                 "1. ( 1 ) [ SQL команда ] ALTER TABLE HR.REGIONS ADD (CODE VARCHAR2(2)); : \n"
+                 "1. ( 1 ) [ SQL команда ] ALTER TABLE SCOTT.REGIONS ADD (CODE VARCHAR2(2)); : \n"
                  "2. ( 2 ) [ SQL команда ] ALTER TABLE QUILLMARK.EMP ADD (SALARY NUMBER); : \n"
                  "3. ( 3 ) [ SQL команда ] CREATE TABLE NOSCH (X NUMBER); : "
                  "Внимание! Отсутствует схема!\n"))
         << out;
     const auto rowsOf = [&out](const std::string& title) { return TableObjects(out, title); };
     EXPECT_EQ(rowsOf("Изменяемые объекты:"),
-              (std::vector<std::string>{"HR.REGIONS", "QUILLMARK.EMP"}))
+              (std::vector<std::string>{"QUILLMARK.EMP", "SCOTT.REGIONS"}))
         << out;
     EXPECT_EQ(rowsOf("Зависимые объекты:"),
-              (std::vector<std::string>{"HR.EMP_V2", "QUILLMARK.EMP_V"}))
+              (std::vector<std::string>{"QUILLMARK.EMP_V", "SCOTT.EMP_V2"}))
         << out;
     EXPECT_EQ(rowsOf("Инвалидные объекты:"), std::vector<std::string>{}) << out;
     EXPECT_TRUE(Contains(out, "Владелец   Объект   Тип    Создан               Изменён")) << out;
@@ -188,7 +188,7 @@ TEST_F(SandboxWorkflowTest, CriticalObjectsAreReportedAndFailTheAnalysisWhenAske
         std::string dependent;
     };
     const TCase cases[] = {
-        {"HR.*", "среди изменяемых:\n  HR.REGIONS\n", "среди зависимых:\n  HR.EMP_V2\n"},
+        {"SCOTT.*", "среди изменяемых:\n  SCOTT.REGIONS\n", "среди зависимых:\n  SCOTT.EMP_V2\n"},
         // An entry matches every object whose name forms a part of it.
         {"QUILLMARK.EMPLOYEES\r\nSYS.*", "среди изменяемых:\n  QUILLMARK.EMP\n", ""},
     };
@@ -206,21 +206,21 @@ TEST_F(SandboxWorkflowTest, CriticalObjectsAreReportedAndFailTheAnalysisWhenAske
             << failing.out;
     }
     const TRunResult none =
-        Cli("analyze", kChangeBothSchemas, SettingsFile("SCOTT.*") + " --fail-on-critical");
+        Cli("analyze", kChangeBothSchemas, SettingsFile("SYS.*") + " --fail-on-critical");
     EXPECT_EQ(none.exitCode, 0) << none.out;
 }
 
 TEST_F(SandboxWorkflowTest, RunStopsAtCriticalObjectsWithoutATerminalUnlessYes) {
     ASSERT_EQ(Cli("run", kTwoSchemas).exitCode, 0);
-    const std::string settings = SettingsFile("HR.*");
+    const std::string settings = SettingsFile("SCOTT.*");
     const TRunResult stopped = Cli("run", kChangeBothSchemas, settings);
     EXPECT_EQ(stopped.exitCode, 3) << stopped.out;
-    EXPECT_TRUE(Contains(stopped.out, "  HR.REGIONS\n")) << stopped.out;
+    EXPECT_TRUE(Contains(stopped.out, "  SCOTT.REGIONS\n")) << stopped.out;
     EXPECT_FALSE(Contains(stopped.out, "SQL> alter table")) << stopped.out;
 
     const TRunResult yes = Cli("run", kChangeBothSchemas, settings + " --yes");
     EXPECT_EQ(yes.exitCode, 0) << yes.out;
-    EXPECT_TRUE(Contains(yes.out, "SQL> alter table hr.regions")) << yes.out;
+    EXPECT_TRUE(Contains(yes.out, "SQL> alter table scott.regions")) << yes.out;
     EXPECT_TRUE(Contains(yes.out, "(CODE VARCHAR2(2)); : Ок\n")) << yes.out;
 }
 
@@ -358,18 +358,23 @@ TEST_F(SandboxWorkflowTest, DISABLED_CompileMethodsOneAndTwoUseTheServersPackage
     }
 }
 
-// Ctrl+C while the second of several slow compiles runs: that one ends, the
-// rest are not started.
+// Ctrl+C while the second of several slow compiles runs: that one is broken
+// off, the rest are not started. Each ALTER is slow through a schema trigger
+// that calls a function sleeping in DBMS_LOCK.SLEEP.
 TEST_F(SandboxWorkflowTest, DISABLED_InterruptingACompileStopsAfterTheRunningStatement) {
     std::string setup =
         "create or replace function quillmark.slow return number is\n"
-        "begin dbms_lock.sleep(1); return 1; end;\n/\n"
+        "begin dbms_lock.sleep(5); return 1; end;\n/\n"
         "create table quillmark.base (a number);\n";
     for (int i = 1; i <= 4; ++i) {
-        setup += "create view quillmark.v" + std::to_string(i) +
-                 " as select a, quillmark.slow() s from quillmark.base;\n";
+        setup +=
+            "create view quillmark.v" + std::to_string(i) + " as select a from quillmark.base;\n";
     }
-    setup += "drop table quillmark.base;\ncreate table quillmark.base (a number);\n";
+    setup +=
+        "drop table quillmark.base;\n"
+        "create table quillmark.base (a number);\n"
+        "create or replace trigger quillmark.slow_alter before alter on quillmark.schema\n"
+        "declare n number; begin n := quillmark.slow(); end;\n/\n";
     ASSERT_EQ(Cli("run", setup).exitCode, 0);
     const TRunResult result =
         RunAndInterrupt({"compile", "--method", "0", "--connect",
