@@ -121,6 +121,11 @@ TEST_F(RunScriptTest, OnATerminalPromptsEchoesAndErrorsAreColoured) {
         << out;
     EXPECT_TRUE(Contains(out, "\x1b[1;31mSQL> \x1b[0m")) << out;
     EXPECT_TRUE(Contains(out, "\x1b[91mORA-00942: table or view does not exist\x1b[0m\n")) << out;
+    // The failed command's row and the error count after the output, in red.
+    EXPECT_TRUE(Contains(out,
+                         "\x1b[91m1. ( 1 ) [ SQL команда ] DROP TABLE MISSING; : Ошибка\x1b[0m\n"
+                         "\x1b[91mОшибок: 1\x1b[0m\n"))
+        << out;
 }
 
 TEST_F(RunScriptTest, ExitStatusIsOneForAnyNumberOfFailedCommands) {

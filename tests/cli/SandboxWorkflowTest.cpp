@@ -359,8 +359,9 @@ TEST_F(SandboxWorkflowTest, DISABLED_CompileMethodsOneAndTwoUseTheServersPackage
 }
 
 // Ctrl+C while the second of several slow compiles runs: that one is broken
-// off, the rest are not started. Each ALTER is slow through a schema trigger
-// that calls a function sleeping in DBMS_LOCK.SLEEP.
+// off, the rest are not started. Each ALTER is slow through a trigger on the
+// schema's ALTER event that calls a function sleeping in DBMS_LOCK.SLEEP
+// (the sandbox needs both for this test).
 TEST_F(SandboxWorkflowTest, DISABLED_InterruptingACompileStopsAfterTheRunningStatement) {
     std::string setup =
         "create or replace function quillmark.slow return number is\n"
@@ -373,7 +374,7 @@ TEST_F(SandboxWorkflowTest, DISABLED_InterruptingACompileStopsAfterTheRunningSta
     setup +=
         "drop table quillmark.base;\n"
         "create table quillmark.base (a number);\n"
-        "create or replace trigger quillmark.slow_alter before alter on quillmark.schema\n"
+        "create or replace trigger quillmark.slow_alter before alter on schema\n"
         "declare n number; begin n := quillmark.slow(); end;\n/\n";
     ASSERT_EQ(Cli("run", setup).exitCode, 0);
     const TRunResult result =
