@@ -22,13 +22,15 @@ public:
         termios quiet = saved_;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
-        active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+        // Typed-ahead input is kept: the question shows only once the echo
+        // is off, and an answer typed after it must not be lost.
+        active_ = ::tcsetattr(fd_, TCSADRAIN, &quiet) == 0;
     }
     TEchoOff(const TEchoOff&) = delete;
     TEchoOff& operator=(const TEchoOff&) = delete;
     ~TEchoOff() {
         if (active_) {
-            ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+            ::tcsetattr(fd_, TCSADRAIN, &saved_);
         }
     }
 
@@ -100,11 +102,11 @@ std::optional<std::string> TTerminalInput::ReadLine(const std::string& prompt, b
     TReadEnd end = TReadEnd::EndOfInput;
     {
         const TInterruptScope interrupt;
-        Write(prompt);
         std::optional<TEchoOff> quiet;
         if (!echo) {
             quiet.emplace(fd_);
         }
+        Write(prompt);
         end = ReadUntilLineBreak(fd_, line, signal);
     }
     // The terminal is itself again and the handler gone: let the signal end

@@ -136,7 +136,8 @@ int TTerminalUi::DatabaseLogon(TOracleSession& session, bool errorsInBoxes) {
     }
     for (int attempt = 0; attempt < kLogonAttempts; ++attempt) {
         ClearStatusLine();
-        options_.Input->Write(TerminalText("Подключение к базе данных (Ctrl+D — отмена)\n"_cp));
+        options_.Input->Write(TerminalText("Подключение к базе данных (Ctrl+D — отмена)"_cp) +
+                              "\n");
         const std::optional<std::string> user =
             AskField("Имя пользователя"_cp, session.LogonUsername(), false);
         if (!user) {
@@ -203,7 +204,7 @@ bool TTerminalUi::ChangePasswordDialog(const std::string& userName, std::string&
     }
     ClearStatusLine();
     options_.Input->Write(
-        TerminalText("Смена пароля пользователя "_cp + userName + " (Ctrl+D — отмена)\n"_cp));
+        TerminalText("Смена пароля пользователя "_cp + userName + " (Ctrl+D — отмена)"_cp) + "\n");
     for (;;) {
         std::string oldField;
         if (oldPassword == "*") {
@@ -226,7 +227,7 @@ bool TTerminalUi::ChangePasswordDialog(const std::string& userName, std::string&
             oldPassword = ownPassword ? oldField : *fresh;
             return true;
         }
-        options_.Input->Write(TerminalText("Введённые пароли не совпадают\n"_cp));
+        options_.Input->Write(TerminalText("Введённые пароли не совпадают"_cp) + "\n");
     }
 }
 

@@ -169,6 +169,8 @@ TEST_F(TerminalDialogTest, ConnectAndPasswordAskOnTheTerminalWithoutEchoingPassw
     EXPECT_FALSE(Contains(screen, "first-secret")) << screen;
     EXPECT_FALSE(Contains(screen, "econd-")) << screen;
     EXPECT_TRUE(Contains(screen, "SQL> CONNECT SCOTT/*****@;")) << screen;
+    EXPECT_TRUE(Contains(screen, "(Ctrl+D — отмена)\r\nИмя пользователя")) << screen;
+    EXPECT_TRUE(Contains(screen, "Введённые пароли не совпадают\r\n")) << screen;
     EXPECT_TRUE(Contains(screen, "Пароль изменён.")) << screen;
     EXPECT_TRUE(Contains(screen, "\nSCOTT")) << screen;
 
@@ -178,12 +180,52 @@ TEST_F(TerminalDialogTest, ConnectAndPasswordAskOnTheTerminalWithoutEchoingPassw
     EXPECT_EQ(again.exitCode, 0) << again.out;
 }
 
+TEST_F(TerminalDialogTest, AFailedLogonIsReportedAndAskedAgainAndCtrlDCancels) {
+    ASSERT_EQ(RunCli("run '" + Script("select 1 from dual;") + "' --connect 'scott/right-pw@" +
+                     Database() + "' </dev/null >/dev/null 2>&1")
+                  .exitCode,
+              0);
+    const std::string script = Script(
+        "connect scott;\n"
+        "select user from dual;\n"
+        "connect scott;\n"
+        "select 'после отмены' from dual;\n");
+    TTerminalSession terminal({"run", script, "--connect", "quillmark/quillmark@" + Database()});
+    ASSERT_TRUE(terminal.WaitFor("Имя пользователя [SCOTT]: ")) << terminal.Screen();
+    terminal.Type("\n");
+    ASSERT_TRUE(terminal.WaitFor("Пароль: ")) << terminal.Screen();
+    terminal.Type("wrong-pw\n");
+    ASSERT_TRUE(terminal.WaitFor("База данных: ")) << terminal.Screen();
+    terminal.Type(Database() + "\n");
+    // The second round offers what was typed, the password hidden.
+    ASSERT_TRUE(terminal.WaitFor("Имя пользователя [SCOTT]: ")) << terminal.Screen();
+    terminal.Type("\n");
+    ASSERT_TRUE(terminal.WaitFor("Пароль [*****]: ")) << terminal.Screen();
+    terminal.Type("right-pw\n");
+    ASSERT_TRUE(terminal.WaitFor("База данных [" + Database() + "]: ")) << terminal.Screen();
+    terminal.Type("\n");
+    // The second CONNECT is cancelled at its first question.
+    ASSERT_TRUE(terminal.WaitFor("Имя пользователя [SCOTT]: ")) << terminal.Screen();
+    terminal.Type("\x04");
+    EXPECT_EQ(terminal.Finish(), 0) << terminal.Screen();
+
+    const std::string& screen = terminal.Screen();
+    EXPECT_TRUE(Contains(screen, "Ошибка:\r\nORA-01017")) << screen;
+    EXPECT_TRUE(Contains(screen, "\nSCOTT")) << screen;
+    EXPECT_TRUE(Contains(screen, "Соединение отменено пользователем")) << screen;
+    EXPECT_TRUE(Contains(screen, "после отмены")) << screen;
+    EXPECT_FALSE(Contains(screen, "right-pw")) << screen;
+    EXPECT_FALSE(Contains(screen, "wrong-pw")) << screen;
+}
+
 TEST_F(TerminalDialogTest, CtrlCAtThePasswordQuestionRestoresTheEchoAndEndsTheProgram) {
     TTerminalSession terminal({"run", Script("connect scott;\nselect 1 from dual;\n"), "--connect",
                                "quillmark/quillmark@" + Database()});
     ASSERT_TRUE(terminal.WaitFor("Имя пользователя [SCOTT]: ")) << terminal.Screen();
     terminal.Type("\n");
     ASSERT_TRUE(terminal.WaitFor("Пароль: ")) << terminal.Screen();
+    // The question shows once the echo is off.
+    EXPECT_FALSE(terminal.Echoes());
     terminal.Interrupt();
     int signal = 0;
     EXPECT_EQ(terminal.Finish(&signal), -1) << terminal.Screen();
