@@ -1,6 +1,7 @@
 #include "cli/InterruptSignal.h"
 
 #include <atomic>
+#include <iterator>
 
 namespace quillmark::cli {
 
@@ -18,6 +19,7 @@ extern "C" void RecordSignal(int signal) {
 }  // namespace
 
 TInterruptScope::TInterruptScope() {
+    static_assert(std::size(kSignals) == std::size(decltype(previous_){}));
     receivedSignal.store(0);
     struct sigaction action {};
     action.sa_handler = RecordSignal;

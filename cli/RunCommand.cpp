@@ -73,7 +73,7 @@ int ExitStatus(int32_t errorCount) {
 int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
               const TRunConsole& console) {
     TSettings defaults;
-    TSettings& settings = job.Journal != nullptr ? *job.Journal : defaults;
+    TSettings& settings = job.ProgramSettings != nullptr ? *job.ProgramSettings : defaults;
     settings.SetMaxRowCount(job.Settings.MaxRowCount);
     settings.SetCharWidth(job.Settings.CharWidth);
     TCliDataModule cli(std::move(session), settings, console, job.Workflow.AssumeYes);
@@ -131,9 +131,9 @@ std::unique_ptr<TOracleSession> SessionFor(const TConnectString& logon, std::ost
 }
 
 int RunCommand(const TCliOptions& options, const TRunSettings& settings, const TRunConsole& console,
-               TSettings* journal) {
+               TSettings* programSettings) {
     TRunJob job;
-    job.Journal = journal;
+    job.ProgramSettings = programSettings;
     {
         std::error_code error;
         const std::filesystem::path full = std::filesystem::absolute(options.File, error);

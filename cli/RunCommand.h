@@ -50,7 +50,7 @@ struct TRunWorkflow {
 struct TRunJob {
     // The program's settings (journal, critical objects, backup directory,
     // error listing); none: the defaults, without a journal.
-    TSettings* Journal = nullptr;
+    TSettings* ProgramSettings = nullptr;
     // The script file's full path (Windows-1251) for the journal.
     std::string ScriptPath;
     // Windows-1251 bytes, as read from the file.
@@ -85,10 +85,10 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
 TRunSettings RunSettingsFrom(const TSettings& settings);
 
 // The whole command: reads the script file, checks the RTF destination,
-// makes the session for the database (CreateSession) and runs; Journal
-// (may be null) gives the program's settings.
+// makes the session for the database (CreateSession) and runs;
+// ProgramSettings (may be null) are the program's settings.
 int RunCommand(const TCliOptions& options, const TRunSettings& settings, const TRunConsole& console,
-               TSettings* journal = nullptr);
+               TSettings* programSettings = nullptr);
 
 // Makes the session for the logon's database (CreateSession); null after
 // reporting why not on Err.
