@@ -91,6 +91,8 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
     int status = kExitOk;
     try {
         if (dm.actRun(SplitLines(job.Script))) {
+            // "Скрипт выполнен" (or the compile's last text) stays in sight.
+            cli.Ui().KeepStatusLine();
             cli.FinishOutput();
             PrintRunSummary(dm, console);
             status = ExitStatus(dm.Script().ErrorCount());

@@ -261,6 +261,9 @@ TEST_F(TerminalDialogTest, CriticalObjectsAreConfirmedOnTheTerminal) {
         terminal.Type(c.answer);
         EXPECT_EQ(terminal.Finish(), c.exitCode) << terminal.Screen();
         EXPECT_EQ(Contains(terminal.Screen(), "Таблица удалена"), c.dropped) << terminal.Screen();
+        // The last status text stays on its line.
+        EXPECT_EQ(Contains(terminal.Screen(), "Скрипт выполнен\r\n"), c.dropped)
+            << terminal.Screen();
     }
 }
 
