@@ -10,18 +10,29 @@
 namespace quillmark::cli {
 
 struct TCliOptions {
-    enum class TCommand { Help, List, Run };
+    enum class TCommand { Help, List, Run, Analyze, Invalid, Compile };
     TCommand Command = TCommand::Help;
-    // The script file of list and run.
+    // The script file of list, run and analyze.
     std::string File;
     // list: --json.
     bool Json = false;
-    // run: --connect, as given (UTF-8); none means the default logon.
+    // --connect, as given (UTF-8); none means the default logon.
     std::optional<std::string> Connect;
     // run: --rtf, the file that receives the output as an RTF document.
     std::string RtfFile;
-    // run: --settings, the settings file to read instead of the user's own.
+    // --settings, the settings file to read instead of the user's own.
     std::optional<std::string> SettingsFile;
+    // run: --backup ("Сохранять резервную копию объекта") and --auto-compile
+    // ("Автоматическая компиляция").
+    bool Backup = false;
+    bool AutoCompile = false;
+    // run: --compile-method, compile: --method; the choice in "Вид
+    // компиляции" (0, 1 or 2), none for the default.
+    std::optional<int> CompileMethod;
+    // run: --yes, go on past the critical-objects warning without asking.
+    bool AssumeYes = false;
+    // analyze: --fail-on-critical.
+    bool FailOnCritical = false;
 };
 
 // Raises TUsageError for wrong arguments.

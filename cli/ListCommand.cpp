@@ -2,30 +2,15 @@
 
 #include "app/CommandListRow.h"
 #include "cli/JsonWriter.h"
+#include "cli/TerminalText.h"
 #include "engine/Cp1251.h"
 #include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark::cli {
 
-namespace {
-
-// A script's bytes reach the terminal: keep control characters (escape
-// sequences among them) from acting on it.
-std::string ForTerminal(std::string text) {
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            c = '?';
-        }
-    }
-    return text;
-}
-
-}  // namespace
-
 std::string PlainListLine(std::size_t position, const TVlOracleCommand& command) {
-    return Cp1251ToUtf8(ForTerminal(CommandListRow(position, command)));
+    return TerminalText(CommandListRow(position, command));
 }
 
 std::string JsonListLine(const TVlOracleCommand& command) {

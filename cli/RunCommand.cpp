@@ -5,59 +5,37 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/MainDM.h"
 #include "cli/AtomicFile.h"
-#include "cli/LogonOutput.h"
 #include "cli/TerminalRenderer.h"
+#include "cli/TerminalText.h"
 #include "engine/Cp1251.h"
 #include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
-#include "journal/JournalWriter.h"
 #include "oracle/SessionFactory.h"
 
 namespace quillmark::cli {
 
 namespace {
 
-// A message of the core (Windows-1251) for stderr: UTF-8, without the line
-// breaks and blanks Oracle's messages end in.
-std::string CoreMessage(const std::exception& error) {
-    std::string text = error.what();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-        text.pop_back();
+// A text of the core in red when colours are on.
+std::string Coloured(const std::string& cp1251, bool red, bool colors) {
+    const std::string text = TerminalText(cp1251);
+    if (!red || !colors) {
+        return text;
     }
-    return Cp1251ToUtf8(text);
+    return StyleSequence(clRed, {}) + text + std::string(kStyleReset);
 }
 
-void Report(std::ostream& err, const std::string& utf8) {
-    err << "quillmark-cli: " << utf8 << '\n';
-    err.flush();
-}
-
-// Logging off ends the run whatever happens; a failure is only reported.
-void LogOffQuietly(TOracleSession& session, std::ostream& err) {
-    try {
-        session.LogOff();
-    } catch (const std::exception& error) {
-        Report(err, "ошибка при отключении: " + CoreMessage(error));
+// After the output: the command list with its marks and the error count.
+void PrintRunSummary(TMainDM& dm, const TRunConsole& console) {
+    for (const TCommandRow& row : dm.CommandRows()) {
+        console.Out << Coloured(row.Text, row.Color == clRed, console.Colors) << '\n';
     }
+    const TCountLabel& errors = dm.Counts().ErrorCount;
+    console.Out << Coloured(errors.Text, errors.Red, console.Colors) << '\n';
+    console.Out.flush();
 }
-
-// Binds the session's after-logon event to the script for as long as the run
-// lasts; the session may outlive both.
-class TAfterLogonBinding {
-public:
-    TAfterLogonBinding(TOracleSession& session, TVlOracleScript& script) : session_(session) {
-        session_.AfterLogOn = [&script](TOracleSession& loggedOn) {
-            PrintAfterLogon(script, loggedOn);
-        };
-    }
-    TAfterLogonBinding(const TAfterLogonBinding&) = delete;
-    TAfterLogonBinding& operator=(const TAfterLogonBinding&) = delete;
-    ~TAfterLogonBinding() { session_.AfterLogOn = nullptr; }
-
-private:
-    TOracleSession& session_;
-};
 
 }  // namespace
 
@@ -81,29 +59,6 @@ TConnectString ResolveLogon(const std::optional<std::string>& connect,
     return logon;
 }
 
-std::string MaskedLogon(const TConnectString& logon) {
-    std::string text = logon.Username + "/*****";
-    if (!logon.Database.empty()) {
-        text += "@" + logon.Database;
-    }
-    if (logon.Mode != cmNormal) {
-        text += " as " + std::string(ConnectModeText(logon.Mode));
-    }
-    return text;
-}
-
-// Journal problems go to the program's own messages.
-class TConsoleJournalMessages : public TJournalMessages {
-public:
-    explicit TConsoleJournalMessages(std::ostream& err) : err_(err) {}
-    void ShowError(const std::string& title, const std::string& text) override {
-        Report(err_, Cp1251ToUtf8(title) + ": " + Cp1251ToUtf8(text));
-    }
-
-private:
-    std::ostream& err_;
-};
-
 TRunSettings RunSettingsFrom(const TSettings& settings) {
     TRunSettings run;
     run.MaxRowCount = settings.MaxRowCount();
@@ -115,74 +70,72 @@ int ExitStatus(int32_t errorCount) {
     return errorCount > 0 ? kExitCommandsFailed : kExitOk;
 }
 
-int RunScript(const TRunJob& job, TOracleSession& session, const TRunConsole& console) {
-    // Declared before the script, so that it outlives the script's observers.
-    TTerminalRenderer renderer(console.Out, console.Colors, console.FlushLines);
-    TVlOracleScript script;
-    script.MaxRowCount = job.Settings.MaxRowCount;
-    script.CharWidth = job.Settings.CharWidth;
-    script.SetSession(&session);
-    script.Output().AddObserver([&renderer](const TOutputPiece& piece) { renderer.Write(piece); });
-    // The echo of each command shows before the command runs, also in a pipe.
-    script.OnCommand = [&console](TVlOracleScript&, bool&) { console.Out.flush(); };
-    const TAfterLogonBinding binding(session, script);
-    TConsoleJournalMessages journalMessages(console.Err);
-    std::optional<TJournalWriter> journal;
-    if (job.Journal != nullptr) {
-        journal.emplace(*job.Journal, &session, journalMessages);
-        journal->CurrentFileName = [&job] { return job.ScriptPath; };
-        script.AfterCommand = [&journal](TVlOracleScript& sender, bool& handled) {
-            journal->ScriptAfterCommand(sender, handled);
-        };
+int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
+              const TRunConsole& console) {
+    TSettings defaults;
+    TSettings& settings = job.ProgramSettings != nullptr ? *job.ProgramSettings : defaults;
+    settings.SetMaxRowCount(job.Settings.MaxRowCount);
+    settings.SetCharWidth(job.Settings.CharWidth);
+    TCliDataModule cli(std::move(session), settings, console, job.Workflow.AssumeYes);
+    TMainDM& dm = cli.Dm();
+    dm.Journal().CurrentFileName = [&job] { return job.ScriptPath; };
+    dm.BackupObject = job.Workflow.Backup;
+    dm.AutoCompile = job.Workflow.AutoCompile;
+    if (job.Workflow.CompileMethod) {
+        dm.SetCompileType(*job.Workflow.CompileMethod);
     }
-
-    session.SetLogonUsername(job.Logon.Username);
-    session.SetLogonPassword(job.Logon.Password);
-    session.SetLogonDatabase(job.Logon.Database);
-    session.SetConnectMode(job.Logon.Mode);
-    try {
-        session.LogOn();
-    } catch (const std::exception& error) {
-        renderer.Finish();
-        Report(console.Err, "не удалось подключиться как " + Cp1251ToUtf8(MaskedLogon(job.Logon)) +
-                                ": " + CoreMessage(error));
-        LogOffQuietly(session, console.Err);
+    if (!cli.LogOn(job.Logon)) {
         return kExitFailure;
-    }
-    if (!session.LogonWarning().empty()) {
-        Report(console.Err, "внимание: " + Cp1251ToUtf8(session.LogonWarning()));
     }
 
     int status = kExitOk;
-    script.SetLines(SplitLines(job.Script));
     try {
-        script.Execute();
-        status = ExitStatus(script.ErrorCount());
+        if (dm.actRun(SplitLines(job.Script))) {
+            // "Скрипт выполнен" (or the compile's last text) stays in sight.
+            cli.Ui().KeepStatusLine();
+            cli.FinishOutput();
+            PrintRunSummary(dm, console);
+            status = ExitStatus(dm.Script().ErrorCount());
+        } else {
+            cli.FinishOutput();
+            Report(console.Err, "скрипт не выполнен: найдены критичные объекты");
+            status = kExitCriticalObjects;
+        }
     } catch (const std::exception& error) {
-        // Only what the script component lets escape comes here: a spool
-        // file that cannot be written, for one.
-        renderer.Finish();
+        // What the workflow lets escape: an empty script, a backup file that
+        // cannot be written, a spool file that cannot be written.
+        cli.FinishOutput();
         Report(console.Err, "выполнение прервано: " + CoreMessage(error));
         status = kExitFailure;
     }
-    renderer.Finish();
+    cli.FinishOutput();
 
     if (!job.RtfFile.empty()) {
         try {
-            WriteFileAtomically(job.RtfFile, script.OutputStream());
+            WriteFileAtomically(job.RtfFile, cli.Transcript().OutputStream());
         } catch (const TCliError& error) {
             Report(console.Err, error.what());
             status = kExitFailure;
         }
     }
-    LogOffQuietly(session, console.Err);
+    cli.LogOff();
     return status;
 }
 
+std::unique_ptr<TOracleSession> SessionFor(const TConnectString& logon, std::ostream& err) {
+    try {
+        return CreateSession(logon.Database);
+    } catch (const std::exception& error) {
+        Report(err, "не удалось подключиться как " + Cp1251ToUtf8(MaskedLogon(logon)) + ": " +
+                        CoreMessage(error));
+        return nullptr;
+    }
+}
+
 int RunCommand(const TCliOptions& options, const TRunSettings& settings, const TRunConsole& console,
-               TSettings* journal) {
+               TSettings* programSettings) {
     TRunJob job;
-    job.Journal = journal;
+    job.ProgramSettings = programSettings;
     {
         std::error_code error;
         const std::filesystem::path full = std::filesystem::absolute(options.File, error);
@@ -196,7 +149,6 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
     }
     job.Settings = settings;
     job.RtfFile = options.RtfFile;
-    std::unique_ptr<TOracleSession> session;
     try {
         if (!job.RtfFile.empty()) {
             CheckOutputFile(job.RtfFile);
@@ -206,14 +158,15 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
         Report(console.Err, error.what());
         return kExitFailure;
     }
-    try {
-        session = CreateSession(job.Logon.Database);
-    } catch (const std::exception& error) {
-        Report(console.Err, "не удалось подключиться как " + Cp1251ToUtf8(MaskedLogon(job.Logon)) +
-                                ": " + CoreMessage(error));
+    job.Workflow = {.Backup = options.Backup,
+                    .AutoCompile = options.AutoCompile,
+                    .CompileMethod = options.CompileMethod,
+                    .AssumeYes = options.AssumeYes};
+    std::unique_ptr<TOracleSession> session = SessionFor(job.Logon, console.Err);
+    if (!session) {
         return kExitFailure;
     }
-    return RunScript(job, *session, console);
+    return RunScript(job, std::move(session), console);
 }
 
 }  // namespace quillmark::cli

@@ -1,15 +1,20 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/AnalyzeCommand.h"
 #include "cli/CliOptions.h"
+#include "cli/CompileCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/RunSettings.h"
+#include "cli/TerminalInput.h"
 #include "cli/TerminalRenderer.h"
 #include "engine/Cp1251.h"
 
@@ -21,6 +26,7 @@ constexpr int kExitUsage = 2;
 
 int main(int argc, char** argv) {
     using namespace quillmark::cli;
+    using TCommand = TCliOptions::TCommand;
     std::ios::sync_with_stdio(false);
     TCliOptions options;
     try {
@@ -30,10 +36,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     switch (options.Command) {
-        case TCliOptions::TCommand::Help:
+        case TCommand::Help:
             std::cout << HelpText();
             return 0;
-        case TCliOptions::TCommand::List:
+        case TCommand::List:
             try {
                 RunList(options.File, options.Json, std::cout);
             } catch (const std::exception& e) {
@@ -41,23 +47,47 @@ int main(int argc, char** argv) {
                 return kExitUsage;
             }
             return 0;
-        case TCliOptions::TCommand::Run: {
-            const bool isTerminal = ::isatty(STDOUT_FILENO) == 1;
-            const TRunConsole console{
-                .Out = std::cout,
-                .Err = std::cerr,
-                .Colors = UseColors(isTerminal, std::getenv("TERM"), std::getenv("NO_COLOR")),
-                .FlushLines = isTerminal,
-            };
-            quillmark::TSettings settings;
-            try {
-                settings = LoadRunSettings(options.SettingsFile);
-            } catch (const TCliError& e) {
-                std::cerr << "quillmark-cli: " << e.what() << '\n';
-                return kExitUsage;
-            }
-            return RunCommand(options, RunSettingsFrom(settings), console, &settings);
-        }
+        case TCommand::Run:
+        case TCommand::Analyze:
+        case TCommand::Invalid:
+        case TCommand::Compile:
+            break;
     }
-    return 0;
+
+    // A reader that went away ends the output, not the program with its
+    // session and files half done.
+    std::signal(SIGPIPE, SIG_IGN);
+    const bool isTerminal = ::isatty(STDOUT_FILENO) == 1;
+    const std::unique_ptr<TTerminalInput> input = TTerminalInput::Open();
+    const char* path = std::getenv("PATH");
+    TRunConsole console{
+        .Out = std::cout,
+        .Err = std::cerr,
+        .Colors = UseColors(isTerminal, std::getenv("TERM"), std::getenv("NO_COLOR")),
+        .FlushLines = isTerminal,
+        .StatusLine = ::isatty(STDERR_FILENO) == 1,
+        .Input = input.get(),
+    };
+    if (path != nullptr) {
+        console.Path = path;
+    }
+    quillmark::TSettings settings;
+    try {
+        settings = LoadRunSettings(options.SettingsFile);
+    } catch (const TCliError& e) {
+        std::cerr << "quillmark-cli: " << e.what() << '\n';
+        return kExitUsage;
+    }
+    switch (options.Command) {
+        case TCommand::Run:
+            return RunCommand(options, RunSettingsFrom(settings), console, &settings);
+        case TCommand::Analyze:
+            return AnalyzeCommand(options, settings, console);
+        case TCommand::Invalid:
+            return InvalidCommand(options, settings, console);
+        case TCommand::Compile:
+            return CompileCommand(options, settings, console);
+        default:
+            return 0;
+    }
 }

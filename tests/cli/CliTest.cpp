@@ -121,6 +121,65 @@ TEST(CliTest, OptionsAfterDoubleDashAreFiles) {
     EXPECT_EQ(options.File, "--odd.sql");
 }
 
+TEST(CliTest, WorkflowCommandsRejectBadArgumentsBeforeLoggingOn) {
+    const std::string script = "'" + (kFixtures / "list_fixture.sql").string() + "'";
+    const std::string cases[] = {
+        "analyze",
+        "analyze " + script + " --backup",
+        "analyze " + script + " --json",
+        "analyze /nonexistent/script.sql",
+        "invalid " + script,
+        "invalid --method 0",
+        "compile --method",
+        "compile --method 3",
+        "compile --method=01",
+        "compile --method 0 --method 1",
+        "compile --fail-on-critical",
+        "run " + script + " --compile-method -1",
+        "run " + script + " --method 0",
+        "run " + script + " --fail-on-critical",
+        "list " + script + " --yes",
+        "list " + script + " --connect a/b",
+    };
+    for (const std::string& arguments : cases) {
+        const TRunResult result = RunCli(arguments + " </dev/null 2>/dev/null");
+        EXPECT_EQ(result.exitCode, 2) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+    }
+}
+
+TEST(CliTest, WorkflowOptionsOfEachCommand) {
+    using TCommand = TCliOptions::TCommand;
+    const TCliOptions run = ParseCliOptions(
+        {"run", "a.sql", "--backup", "--auto-compile", "--compile-method=1", "--yes"});
+    EXPECT_EQ(run.Command, TCommand::Run);
+    EXPECT_TRUE(run.Backup);
+    EXPECT_TRUE(run.AutoCompile);
+    EXPECT_EQ(run.CompileMethod, 1);
+    EXPECT_TRUE(run.AssumeYes);
+
+    const TCliOptions plain = ParseCliOptions({"run", "a.sql"});
+    EXPECT_FALSE(plain.Backup || plain.AutoCompile || plain.AssumeYes);
+    EXPECT_EQ(plain.CompileMethod, std::nullopt);
+
+    const TCliOptions analyze = ParseCliOptions(
+        {"analyze", "--fail-on-critical", "a.sql", "--connect", "a/b@SANDBOX", "--settings", "s"});
+    EXPECT_EQ(analyze.Command, TCommand::Analyze);
+    EXPECT_EQ(analyze.File, "a.sql");
+    EXPECT_TRUE(analyze.FailOnCritical);
+    EXPECT_EQ(analyze.Connect, "a/b@SANDBOX");
+    EXPECT_EQ(analyze.SettingsFile, "s");
+
+    const TCliOptions invalid = ParseCliOptions({"invalid"});
+    EXPECT_EQ(invalid.Command, TCommand::Invalid);
+    EXPECT_EQ(invalid.File, "");
+
+    const TCliOptions compile = ParseCliOptions({"compile", "--method", "0"});
+    EXPECT_EQ(compile.Command, TCommand::Compile);
+    EXPECT_EQ(compile.CompileMethod, 0);
+    EXPECT_EQ(ParseCliOptions({"compile"}).CompileMethod, std::nullopt);
+}
+
 TEST(CliTest, JsonStringsEscapeQuotesBackslashesAndControls) {
     EXPECT_EQ(JsonString("a\"b\\c\r\n\t"), "\"a\\\"b\\\\c\\r\\n\\t\"");
     EXPECT_EQ(JsonString(std::string("\x01\0\x1f", 3)), "\"\\u0001\\u0000\\u001f\"");

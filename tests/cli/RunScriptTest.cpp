@@ -29,12 +29,23 @@ protected:
     RunScriptTest() {
         job_.Logon = {
             .Username = "quillmark", .Password = "s3cret-pw", .Database = "SANDBOX:MEMORY"};
+        // The run workflow looks at the invalid objects before and after the
+        // script; there are none.
+        session_.OnMatching("[\\s\\S]*FROM dba_objects\n   WHERE status = 'INVALID'[\\s\\S]*")
+            .Columns({{"OWNER", ftString, 30},
+                      {"OBJECT_NAME", ftString, 128},
+                      {"OBJECT_TYPE", ftString, 23},
+                      {"CREATED", ftDate, 0},
+                      {"LAST_DDL_TIME", ftDate, 0},
+                      {"STATUS", ftString, 7}});
     }
 
-    // Runs the script, given in UTF-8, and returns the exit status.
+    // Runs the script, given in UTF-8, on a session sharing session_'s
+    // replies and records, and returns the exit status.
     int Run(const std::string& script, bool colors = false) {
         job_.Script = Utf8ToCp1251(script);
-        return RunScript(job_, session_, TRunConsole{out_, err_, colors, false});
+        return RunScript(job_, session_.CreateSession(),
+                         TRunConsole{.Out = out_, .Err = err_, .Colors = colors});
     }
 
     std::string Out() const { return WithoutTimes(out_.str()); }
@@ -77,13 +88,28 @@ TEST_F(RunScriptTest, PrintsTheLogonAndTheOutputAsPlainText) {
               "SQL> drop table missing;\n"
               "\n"
               "ORA-00942: table or view does not exist\n"
-              "\n");
-    EXPECT_EQ(err_.str(), "");
+              "\n"
+              "1. ( 2 ) [ SQL команда ] CREATE TABLE T (A NUMBER); : Ок\n"
+              "2. ( 3 ) [ SQL команда ] SELECT A FROM T; : Ок\n"
+              "3. ( 4 ) [ SQL команда ] DROP TABLE MISSING; : Ошибка\n"
+              "Ошибок: 1\n");
+    EXPECT_EQ(err_.str(),
+              "Выполнение скрипта...\n"
+              "Скрипт выполнен с ошибками\n"
+              "Внимание !!! Ошибка выполнения скрипта\n");
+    // The invalid objects are looked at before and after the script (the
+    // commands name no schema, so no changed objects are looked up).
+    const std::string invalidObjects =
+        "#1 Execute   SELECT owner, object_name, object_type, created, last_ddl_time, status \n"
+        "    FROM dba_objects\n"
+        "   WHERE status = 'INVALID'\n"
+        "ORDER BY 1, 2, 3";
     EXPECT_EQ(session_.Calls(),
               (std::vector<std::string>{
-                  "LogOn quillmark/s3cret-pw@SANDBOX:MEMORY", "ServerVersion",
-                  "SetClientInfo Quillmark", "Execute -- учёт\ncreate table t (a number)"_cp,
-                  "Execute select a from t", "Execute drop table missing", "LogOff"}));
+                  "#1 LogOn quillmark/s3cret-pw@SANDBOX:MEMORY", "#1 ServerVersion",
+                  "#1 SetClientInfo Quillmark", invalidObjects,
+                  "#1 Execute -- учёт\ncreate table t (a number)"_cp, "#1 Execute select a from t",
+                  "#1 Execute drop table missing", invalidObjects, "#1 LogOff"}));
 }
 
 TEST_F(RunScriptTest, OnATerminalPromptsEchoesAndErrorsAreColoured) {
@@ -95,6 +121,11 @@ TEST_F(RunScriptTest, OnATerminalPromptsEchoesAndErrorsAreColoured) {
         << out;
     EXPECT_TRUE(Contains(out, "\x1b[1;31mSQL> \x1b[0m")) << out;
     EXPECT_TRUE(Contains(out, "\x1b[91mORA-00942: table or view does not exist\x1b[0m\n")) << out;
+    // The failed command's row and the error count after the output, in red.
+    EXPECT_TRUE(Contains(out,
+                         "\x1b[91m1. ( 1 ) [ SQL команда ] DROP TABLE MISSING; : Ошибка\x1b[0m\n"
+                         "\x1b[91mОшибок: 1\x1b[0m\n"))
+        << out;
 }
 
 TEST_F(RunScriptTest, ExitStatusIsOneForAnyNumberOfFailedCommands) {
@@ -133,7 +164,7 @@ TEST_F(RunScriptTest, AFailedLogonRunsNothingAndShowsNoPassword) {
               "quillmark-cli: не удалось подключиться как scott/*****@ORCL as SYSDBA: "
               "ORA-01017: invalid username/password; logon denied\n");
     EXPECT_EQ(out_.str(), "");
-    EXPECT_EQ(session_.Calls(), std::vector<std::string>{"LogOn scott/tiger-7@ORCL AS SYSDBA"});
+    EXPECT_EQ(session_.Calls(), std::vector<std::string>{"#1 LogOn scott/tiger-7@ORCL AS SYSDBA"});
     EXPECT_TRUE(folder.Entries().empty());
 }
 

@@ -1,0 +1,12 @@
+// The core's texts (Windows-1251) on their way to the terminal.
+#pragma once
+
+#include <string>
+
+namespace quillmark::cli {
+
+// Text in UTF-8, each control character but the tab made "?", so that no
+// byte of a script or of the database can act on the terminal.
+std::string TerminalText(std::string cp1251);
+
+}  // namespace quillmark::cli
