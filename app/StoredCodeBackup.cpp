@@ -10,6 +10,7 @@
 #include "app/AppText.h"
 #include "engine/AtomicFile.h"
 #include "engine/Cp1251.h"
+#include "engine/StoredUnitHeader.h"
 #include "engine/VlStrUtils.h"
 #include "journal/JournalWriter.h"
 #include "oracle/OracleDataSet.h"
@@ -81,10 +82,7 @@ std::string BackupFileName(std::string_view objectName, const TJournalTime& time
 
 std::string BackupFirstLine(std::string_view objectType, std::string_view owner,
                             std::string_view storedLine) {
-    const std::string_view rest =
-        storedLine.size() > objectType.size() ? storedLine.substr(objectType.size()) : "";
-    return "CREATE OR REPLACE " + std::string(objectType) + " " + LowerCase1251(owner) + "." +
-           std::string(Trim(rest));
+    return CreateOrReplaceLine(objectType, owner, LowerCase1251(owner), storedLine);
 }
 
 void TBackupText::AddLine(int64_t lineNumber, std::string_view text) {

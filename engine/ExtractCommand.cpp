@@ -6,6 +6,7 @@
 #include "engine/Cp1251.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"
+#include "engine/StoredUnitHeader.h"
 #include "engine/VlOracleScript.h"
 #include "engine/VlStrUtils.h"
 
@@ -45,9 +46,7 @@ std::string OutputLine(int64_t line, const std::string& text, const std::string&
     if (line != 1) {
         return std::string(TrimRight(text));
     }
-    const std::string_view rest =
-        type.size() < text.size() ? std::string_view(text).substr(type.size()) : "";
-    return "CREATE OR REPLACE " + type + " " + owner + "." + std::string(Trim(rest));
+    return CreateOrReplaceLine(type, owner, owner, text);
 }
 
 }  // namespace

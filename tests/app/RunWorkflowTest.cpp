@@ -173,6 +173,15 @@ TEST(StoredCodeBackupTest, FirstLineBecomesACreateStatementOfTheOwner) {
          "CREATE OR REPLACE FUNCTION scott.\"F\" RETURN NUMBER"},
         {"FUNCTION", "SCOTT", "FUNC", "CREATE OR REPLACE FUNCTION scott."},
         {"PROCEDURE", "ТЕСТ", "PROCEDURE p", "CREATE OR REPLACE PROCEDURE тест.p"},
+        // A unit created with its schema's name keeps it in the dictionary;
+        // the schema is not named twice.
+        {"PACKAGE", "QUILLMARK", "package quillmark.pk is",
+         "CREATE OR REPLACE PACKAGE quillmark.pk is"},
+        {"PACKAGE BODY", "SCOTT", "PACKAGE BODY \"SCOTT\" . pkg AS",
+         "CREATE OR REPLACE PACKAGE BODY scott.pkg AS"},
+        {"PROCEDURE", "SCOTT", "PROCEDURE scott IS", "CREATE OR REPLACE PROCEDURE scott.scott IS"},
+        {"PROCEDURE", "SCOTT", "PROCEDURE scottish.p IS",
+         "CREATE OR REPLACE PROCEDURE scott.scottish.p IS"},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Cp1251ToUtf8(BackupFirstLine(c.type, Utf8ToCp1251(c.owner), c.stored)),

@@ -337,7 +337,7 @@ TEST_F(SandboxWorkflowTest, RunWithAutoCompileRecompilesWhatTheScriptInvalidated
 }
 
 // Recompilation through the server's packages.
-TEST_F(SandboxWorkflowTest, DISABLED_CompileMethodsOneAndTwoUseTheServersPackages) {
+TEST_F(SandboxWorkflowTest, CompileMethodsOneAndTwoUseTheServersPackages) {
     for (const char* method : {"1", "2"}) {
         ASSERT_EQ(Cli("run",
                       "create table quillmark.base (a number);\n"

@@ -361,7 +361,7 @@ TEST_F(SandboxScriptTest, TracedUpdatePrintsPlanAndStatistics) {
 
 // The lines a block wrote come after a small blank line and before the
 // feedback; with server output off nothing is fetched.
-TEST_F(SandboxScriptTest, DISABLED_ServerOutputPrintsTheLinesOfABlock) {
+TEST_F(SandboxScriptTest, ServerOutputPrintsTheLinesOfABlock) {
     script_.Echo = false;
     const std::string output =
         Run("set serveroutput on\n"
@@ -382,7 +382,7 @@ TEST_F(SandboxScriptTest, DISABLED_ServerOutputPrintsTheLinesOfABlock) {
     EXPECT_EQ(output.find("not shown"), std::string::npos) << output;
 }
 
-TEST_F(SandboxScriptTest, DISABLED_BlockAssignsABindVariableThatPrintShows) {
+TEST_F(SandboxScriptTest, BlockAssignsABindVariableThatPrintShows) {
     script_.Echo = false;
     const std::string output =
         Run("variable n number\n"
