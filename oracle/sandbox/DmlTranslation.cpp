@@ -202,7 +202,9 @@ TTranslation TSqlTranslator::TranslateInsert(const TInsert& insert) {
         std::any_of(first->Block->Items.begin(), first->Block->Items.end(),
                     [](const TSelectItem& i) { return i.Expr->Kind == TSqlExprKind::Star; });
     if (hasStar) {
+        out << "SELECT * FROM (";
         WriteQuery(out, *insert.Query, false);
+        out << ") WHERE QM_CONTINUE()";
         return Finish(out);
     }
     std::vector<std::string> names;
@@ -223,6 +225,16 @@ TTranslation TSqlTranslator::TranslateInsert(const TInsert& insert) {
     out << ")";
     forcedNames_.clear();
     return Finish(out);
+}
+
+void TSqlTranslator::WriteDmlCondition(TWriter& out, const TExpr* where) {
+    // QM_CONTINUE lets a break stop the statement between rows.
+    out << " WHERE QM_CONTINUE()";
+    if (where != nullptr) {
+        out << " AND (";
+        WriteExpr(out, *where);
+        out << ")";
+    }
 }
 
 TTranslation TSqlTranslator::TranslateUpdate(const TUpdate& update) {
@@ -271,10 +283,7 @@ TTranslation TSqlTranslator::TranslateUpdate(const TUpdate& update) {
         }
         WriteColumnValue(out, *set.Value, column, table);
     }
-    if (update.Where) {
-        out << " WHERE ";
-        WriteExpr(out, *update.Where);
-    }
+    WriteDmlCondition(out, update.Where.get());
     return Finish(out);
 }
 
@@ -285,10 +294,7 @@ TTranslation TSqlTranslator::TranslateDelete(const TDelete& remove) {
     TWriter out;
     out << "DELETE FROM " << table.SqlName << " AS "
         << QuoteIdentifier(ExposedName(*remove.Target));
-    if (remove.Where) {
-        out << " WHERE ";
-        WriteExpr(out, *remove.Where);
-    }
+    WriteDmlCondition(out, remove.Where.get());
     return Finish(out);
 }
 

@@ -19,7 +19,8 @@ void FnToChar(const TCall& call) {
     const bool hasFormat = call.Count() > 1 && !call.IsNull(1);
     if (auto date = call.Date(0)) {
         if (!hasFormat) {
-            call.ResultText(call.Text(0));
+            // A stored timestamp has a fraction after the seconds.
+            call.ResultText(call.DateText(*date, call.Text(0).size() > 19));
             return;
         }
         call.ResultText(FormatDateTime(*date, call.Text(1)));
@@ -39,11 +40,9 @@ void FnToDate(const TCall& call) {
         return;
     }
     if (call.Count() < 2 || call.IsNull(1)) {
-        if (auto date = call.Date(0)) {
-            call.ResultDate(*date);
-            return;
-        }
-        call.ResultDate(ParseDateTime(call.Text(0), kDateFormat, call.Session().StatementTime()));
+        TDateTime value = call.TextAsDate(0, false);
+        value.Nanosecond = 0;
+        call.ResultDate(value);
         return;
     }
     TDateTime value = ParseDateTime(call.Text(0), call.Text(1), call.Session().StatementTime());
@@ -57,13 +56,7 @@ void FnToTimestamp(const TCall& call) {
         return;
     }
     if (call.Count() < 2 || call.IsNull(1)) {
-        if (auto date = call.Date(0)) {
-            call.ResultDate(*date, 6);
-            return;
-        }
-        call.ResultDate(
-            ParseDateTime(call.Text(0), "YYYY-MM-DD HH24:MI:SS.FF", call.Session().StatementTime()),
-            6);
+        call.ResultDate(call.TextAsDate(0, true), 6);
         return;
     }
     call.ResultDate(ParseDateTime(call.Text(0), call.Text(1), call.Session().StatementTime()), 6);
@@ -77,6 +70,15 @@ void FnToNumber(const TCall& call) {
     if (call.Count() > 1 && !call.IsNull(1)) {
         call.ResultNumber(ParseNumber(call.Text(0), call.Text(1)));
         return;
+    }
+    if (call.Type(0) == SQLITE_TEXT) {
+        // Whole numbers keep all their digits.
+        TDecimalNumber number;
+        call.NumberText(0, number);
+        if (const auto integer = number.AsInt64()) {
+            call.ResultInteger(*integer);
+            return;
+        }
     }
     call.ResultNumber(call.Number(0));
 }

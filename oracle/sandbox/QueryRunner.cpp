@@ -335,6 +335,13 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& t
         owner = targetOwner(*merge->Target);
         translations = translator.TranslateMerge(*merge);
     }
+    struct TWritingGuard {
+        TSandboxConnection& Connection;
+        explicit TWritingGuard(TSandboxConnection& connection) : Connection(connection) {
+            Connection.SetWriting(true);
+        }
+        ~TWritingGuard() { Connection.SetWriting(false); }
+    } writing(session_.Connection());
     session_.EnsureTransaction();
     TSqliteConnection& db = session_.Db();
     session_.BeginStatementSavepoint();

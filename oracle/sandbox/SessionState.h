@@ -75,12 +75,16 @@ public:
     TDateTime StatementTime() const override;
     double NextValue(const std::string& owner, const std::string& name) override;
     double CurrentValue(const std::string& owner, const std::string& name) override;
+    const TNlsSettings& Nls() const override { return nls_; }
+    bool BreakRequested() const override { return connection_->BreakRequested(); }
+    TNlsSettings& MutableNls() { return nls_; }
 
 private:
     std::unique_ptr<TSandboxConnection> connection_;
     std::unique_ptr<TSandboxCatalog> catalog_;
     std::unique_ptr<TSequenceCache> sequences_;
     TDbmsOutput output_;
+    TNlsSettings nls_;
     std::string user_;
     std::string schema_;
     int64_t userId_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
@@ -143,8 +144,8 @@ std::optional<std::string> ContextValue(const TCall& call, std::string_view para
     if (p == "LANG") {
         return std::string("US");
     }
-    if (p == "NLS_DATE_FORMAT") {
-        return std::string(kDateFormat);
+    if (const auto nls = NlsParameterValue(session.Nls(), p)) {
+        return nls;
     }
     if (p == "CLIENT_INFO") {
         return session.ClientInfo();
@@ -202,6 +203,12 @@ void FnSysContext(const TCall& call) {
     call.ResultText(*value);
 }
 
+// QM_NLS_PARAMETER(name): the session's value of an NLS parameter.
+void FnNlsParameter(const TCall& call) {
+    const auto value = NlsParameterValue(call.Session().Nls(), ascii::Upper(call.Text(0)));
+    call.ResultText(value.value_or(std::string()));
+}
+
 // ---- Columns ----
 
 // QM_COLUMN_VALUE(value, descriptor): the value as the column stores it, or
@@ -232,7 +239,55 @@ TColumnTarget ColumnTarget(const TCall& call) {
     return target;
 }
 
+// A value for a NUMBER column: rounded to the scale in decimal (1.005 to
+// two places is 1.01), checked against the precision, and kept exactly.
+void StoreNumber(const TCall& call, const TOracleType& type) {
+    TDecimalNumber number;
+    if (call.Type(0) == SQLITE_INTEGER) {
+        number = DecimalOf(static_cast<int64_t>(sqlite3_value_int64(call.Value(0))));
+    } else if (call.Type(0) == SQLITE_FLOAT) {
+        const double value = sqlite3_value_double(call.Value(0));
+        if (!std::isfinite(value)) {
+            Fail(1426, "numeric overflow");
+        }
+        number = DecimalOf(value);
+    } else {
+        // Checks the text as an implicit conversion does.
+        call.NumberText(0, number);
+    }
+    if (type.Scale) {
+        number.Round(*type.Scale);
+    }
+    const int precision = type.Precision && *type.Precision > 0 ? *type.Precision : 38;
+    if (!number.FitsIntegerDigits(precision - type.Scale.value_or(0))) {
+        Fail(1438, "value larger than specified precision allowed for this column");
+    }
+    if (const auto integer = number.AsInt64()) {
+        call.ResultInteger(*integer);
+        return;
+    }
+    if (!number.IsExact() && call.Type(0) == SQLITE_TEXT) {
+        RequireExactNumber(number.ToText());
+    }
+    call.ResultNumber(number.AsDouble());
+}
+
+// Stops a writing statement between rows when a break asks for it.
+void CheckBreak(const TCall& call) {
+    if (call.Session().BreakRequested()) {
+        Fail(1013, "user requested cancel of current operation");
+    }
+}
+
+// QM_CONTINUE(): true, or the break's error; written into the conditions
+// of UPDATE and DELETE.
+void FnContinue(const TCall& call) {
+    CheckBreak(call);
+    call.ResultInteger(1);
+}
+
 void FnColumnValue(const TCall& call) {
+    CheckBreak(call);
     const TColumnTarget target = ColumnTarget(call);
     const TOracleType& type = target.Type;
     if (call.Type(0) == SQLITE_NULL) {
@@ -259,34 +314,19 @@ void FnColumnValue(const TCall& call) {
         if (call.Date(0)) {
             Fail(932, "inconsistent datatypes: expected NUMBER got DATE");
         }
-        double value = call.Number(0);
-        if (type.Kind == TOracleTypeKind::Number && type.Scale) {
-            value = RoundHalfAway(value, *type.Scale);
-            if (type.Precision && *type.Precision > 0) {
-                const double limit =
-                    std::pow(10.0, static_cast<double>(*type.Precision - *type.Scale));
-                if (std::fabs(value) >= limit) {
-                    Fail(1438, "value larger than specified precision allowed for this column");
-                }
-            }
-        }
-        if (type.Kind == TOracleTypeKind::Number && !type.Scale && call.IsInteger(0)) {
-            call.ResultValue(0);
+        if (type.Kind != TOracleTypeKind::Number) {
+            call.ResultNumber(call.Number(0));
             return;
         }
-        call.ResultNumber(value);
+        StoreNumber(call, type);
         return;
     }
     if (type.IsDateTime()) {
         if (call.IsNumber(0)) {
             Fail(932, "inconsistent datatypes: expected DATE got NUMBER");
         }
-        auto date = call.Date(0);
-        if (!date) {
-            date = ParseDateTime(call.Text(0), kDateFormat, call.Session().StatementTime());
-        }
-        call.ResultDate(*date,
-                        type.Kind == TOracleTypeKind::Timestamp ? type.Precision.value_or(6) : 0);
+        const bool timestamp = type.Kind == TOracleTypeKind::Timestamp;
+        call.ResultDate(call.TextAsDate(0, timestamp), timestamp ? type.Precision.value_or(6) : 0);
         return;
     }
     if (type.Kind == TOracleTypeKind::Raw || type.Kind == TOracleTypeKind::Blob) {
@@ -341,11 +381,8 @@ void FnCast(const TCall& call) {
         }
         call.ResultNumber(value);
     } else if (type->IsDateTime()) {
-        auto date = call.Date(0);
-        if (!date) {
-            date = ParseDateTime(call.Text(0), kDateFormat, call.Session().StatementTime());
-        }
-        call.ResultDate(*date, type->Kind == TOracleTypeKind::Timestamp ? 6 : 0);
+        const bool timestamp = type->Kind == TOracleTypeKind::Timestamp;
+        call.ResultDate(call.TextAsDate(0, timestamp), timestamp ? 6 : 0);
     } else {
         std::string text = call.Text(0);
         if (type->Length > 0 && static_cast<int>(text.size()) > type->Length) {
@@ -525,6 +562,8 @@ constexpr TScalar kScalars[] = {
     {"QM_SUBTRACT", 2, true, FnSubtract},
     {"QM_DIVIDE", 2, true, FnDivide},
     {"QM_COLUMN_VALUE", 2, false, FnColumnValue},
+    {"QM_NLS_PARAMETER", 1, false, FnNlsParameter},
+    {"QM_CONTINUE", 0, false, FnContinue},
     {"QM_CAST", 2, false, FnCast},
     {"QM_NEXTVAL", 2, false, FnNextval},
     {"QM_CURRVAL", 2, false, FnCurrval},
@@ -639,6 +678,23 @@ void DestroyRegistration(void* data) {
     delete static_cast<TRegistration*>(data);
 }
 
+int CompareBlankPadded(void*, int leftSize, const void* left, int rightSize, const void* right) {
+    const auto* a = static_cast<const unsigned char*>(left);
+    const auto* b = static_cast<const unsigned char*>(right);
+    while (leftSize > 0 && a[leftSize - 1] == ' ') {
+        --leftSize;
+    }
+    while (rightSize > 0 && b[rightSize - 1] == ' ') {
+        --rightSize;
+    }
+    const int common = std::min(leftSize, rightSize);
+    const int order = common > 0 ? std::memcmp(a, b, static_cast<std::size_t>(common)) : 0;
+    if (order != 0) {
+        return order;
+    }
+    return leftSize < rightSize ? -1 : (leftSize > rightSize ? 1 : 0);
+}
+
 void CheckRegistration(sqlite3* db, int rc) {
     CheckSqlite(db, rc);
 }
@@ -664,6 +720,8 @@ void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session) {
                                            Trampoline, nullptr, nullptr, DestroyRegistration));
     }
     RegisterAggregates(db);
+    CheckRegistration(db, sqlite3_create_collation(db, std::string(kBlankPaddedCollation).c_str(),
+                                                   SQLITE_UTF8, nullptr, CompareBlankPadded));
 }
 
 std::string ColumnValueDescriptor(const std::string& owner, const std::string& table,

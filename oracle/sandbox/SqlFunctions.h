@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/NlsSettings.h"
 #include "oracle/sandbox/SqlTranslator.h"
 
 namespace quillmark::sandbox {
@@ -33,6 +34,12 @@ public:
     // Sequence values; raise EOracleError.
     virtual double NextValue(const std::string& owner, const std::string& name) = 0;
     virtual double CurrentValue(const std::string& owner, const std::string& name) = 0;
+    // The formats and numeric characters of implicit conversions.
+    virtual const TNlsSettings& Nls() const { return DefaultNls(); }
+    // Whether a break asks the running statement to stop. Functions of a
+    // writing statement check it: SQLite's own interruption of a write
+    // would roll the whole transaction back.
+    virtual bool BreakRequested() const { return false; }
 };
 
 // How the translator may call an Oracle function.
@@ -50,8 +57,13 @@ struct TSqlFunctionInfo {
 // the sandbox knows.
 const TSqlFunctionInfo* FindSqlFunction(std::string_view oracleName);
 
-// Registers every function on Db for Session, which must outlive Db's use.
+// Registers every function on Db for Session, which must outlive Db's use,
+// and the collation of CHAR columns.
 void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session);
+
+// The collation of CHAR columns: texts compare as if the shorter were
+// padded with blanks to the longer one's length.
+inline constexpr std::string_view kBlankPaddedCollation = "QM_CHAR";
 
 // The descriptor of a column that QM_COLUMN_VALUE checks values against:
 // «owner.table.column» and the type.

@@ -6,6 +6,7 @@
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/DecimalNumber.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlFunctions.h"
 #include "oracle/sandbox/SqlParser.h"
@@ -760,6 +761,14 @@ void TSqlTranslator::WriteExpr(TWriter& out, const TExpr& expr) {
     switch (expr.Kind) {
         case TSqlExprKind::Number:
             out.Mark(expr.Pos);
+            if (const auto number = ParseDecimal(expr.Text); number && !number->IsExact()) {
+                // SQLite would keep it as a double, changed in its last digits.
+                throw OraError(3001,
+                               "unimplemented feature: the number " + expr.Text + " (more than " +
+                                   std::to_string(kExactDigits) +
+                                   " significant digits) is not supported by the sandbox",
+                               expr.Pos.Line, expr.Pos.Column);
+            }
             out << expr.Text;
             return;
         case TSqlExprKind::String:

@@ -131,6 +131,7 @@ private:
     void WriteBinary(TWriter& out, const TExpr& expr);
     void WriteOrderBy(TWriter& out, const std::vector<TOrderItem>& items);
     void WriteQuantified(TWriter& out, const TExpr& expr);
+    void WriteDmlCondition(TWriter& out, const TExpr* where);
     void WriteColumnValue(TWriter& out, const TExpr& value, const TColumnDefinition& column,
                           const TResolvedTable& table);
     TResolvedTable ResolveDmlTarget(const TTableRef& target, TTranslation& result);
