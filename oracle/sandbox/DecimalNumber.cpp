@@ -187,11 +187,18 @@ std::string TDecimalNumber::ToText() const {
            Digits.substr(static_cast<std::size_t>(Exponent));
 }
 
+EOracleError InexactNumberError(std::string_view text, int line, int column) {
+    return OraError(3001,
+                    "unimplemented feature: the number " + std::string(ascii::Trim(text)) +
+                        " (more than " + std::to_string(kExactDigits) +
+                        " significant digits) is not supported by the sandbox",
+                    line, column);
+}
+
 void RequireExactNumber(std::string_view text) {
     const auto number = ParseDecimal(text);
     if (number && number->SignificantDigits() > kExactDigits) {
-        throw NotSupported("the number " + std::string(ascii::Trim(text)) + " (more than " +
-                           std::to_string(kExactDigits) + " significant digits)");
+        throw InexactNumberError(text);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "oracle/OracleError.h"
+
 namespace quillmark::sandbox {
 
 // The value is 0.Digits x 10^Exponent, with the sign; zero has no digits.
@@ -45,7 +47,10 @@ TDecimalNumber DecimalOf(double value);
 // Significant digits a double carries through every conversion.
 inline constexpr int kExactDigits = 15;
 
-// Raises ORA-03001 for a number text the sandbox would not keep exactly.
+// ORA-03001 for a number the sandbox would not keep exactly.
+EOracleError InexactNumberError(std::string_view text, int line = 0, int column = 0);
+// Raises that error for a number text with more significant digits than
+// a double keeps.
 void RequireExactNumber(std::string_view text);
 
 }  // namespace quillmark::sandbox

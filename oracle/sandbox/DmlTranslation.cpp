@@ -111,9 +111,64 @@ bool LiteralFits(const TExpr& value, const TOracleType& type) {
 
 }  // namespace
 
+std::string LiteralParameterName(char kind, int ordinal) {
+    return std::string("#") + kind + std::to_string(ordinal);
+}
+
+namespace {
+
+// The ordinal of the literal token at Offset among the number and text
+// tokens; -1 when there is none.
+int LiteralOrdinal(const std::vector<TToken>& tokens, int offset) {
+    int ordinal = 0;
+    for (const TToken& token : tokens) {
+        const bool literal =
+            token.Kind == TSqlTokenKind::Number || token.Kind == TSqlTokenKind::String;
+        if (token.Offset == offset) {
+            return literal ? ordinal : -1;
+        }
+        ordinal += literal ? 1 : 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
 void TSqlTranslator::WriteColumnValue(TWriter& out, const TExpr& value,
                                       const TColumnDefinition& column,
                                       const TResolvedTable& table) {
+    if (literalParameters_ && depth_ == 0) {
+        char kind = 0;
+        int ordinal = -1;
+        if (value.Kind == TSqlExprKind::Number || value.Kind == TSqlExprKind::String) {
+            kind = value.Kind == TSqlExprKind::Number ? 'N' : 'S';
+            ordinal = LiteralOrdinal(tokens_, value.Pos.Offset);
+        } else if (value.Kind == TSqlExprKind::Unary && value.Text == "-" &&
+                   value.Args.size() == 1 && value.Args[0]->Kind == TSqlExprKind::Number) {
+            kind = 'M';
+            ordinal = LiteralOrdinal(tokens_, value.Args[0]->Pos.Offset);
+        } else if (value.Kind == TSqlExprKind::DateLiteral) {
+            // The text follows the DATE or TIMESTAMP word.
+            const auto word = std::find_if(tokens_.begin(), tokens_.end(), [&](const TToken& t) {
+                return t.Offset == value.Pos.Offset;
+            });
+            if (word != tokens_.end() && word + 1 != tokens_.end()) {
+                kind = value.TypeName == "TIMESTAMP" ? 'T' : 'D';
+                ordinal = LiteralOrdinal(tokens_, (word + 1)->Offset);
+            }
+        }
+        if (ordinal >= 0) {
+            const std::string name = LiteralParameterName(kind, ordinal);
+            auto found = bindIndexes_.find(name);
+            if (found == bindIndexes_.end()) {
+                found = bindIndexes_.emplace(name, static_cast<int>(bindIndexes_.size()) + 1).first;
+            }
+            out.Mark(value.Pos);
+            out << "QM_COLUMN_VALUE(?" << std::to_string(found->second) << ", "
+                << QuoteLiteral(ColumnValueDescriptor(table.Owner, table.Name, column)) << ")";
+            return;
+        }
+    }
     if (LiteralFits(value, column.Type)) {
         WriteExpr(out, value);
         return;

@@ -16,6 +16,7 @@
 #include "oracle/sandbox/SandboxConnection.h"
 #include "oracle/sandbox/SequenceCache.h"
 #include "oracle/sandbox/SqlFunctions.h"
+#include "oracle/sandbox/StatementCache.h"
 
 namespace quillmark::sandbox {
 
@@ -31,6 +32,7 @@ public:
     TSandboxCatalog& Catalog() { return *catalog_; }
     TSequenceCache& Sequences() { return *sequences_; }
     TDbmsOutput& Output() { return output_; }
+    TStatementCache& Statements() { return statements_; }
 
     void SetIdentity(const std::string& user, int64_t userId, int64_t sid, int64_t audsid);
     const std::string& User() const { return user_; }
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TSequenceCache> sequences_;
     TDbmsOutput output_;
     TNlsSettings nls_;
+    TStatementCache statements_;
     std::string user_;
     std::string schema_;
     int64_t userId_ = 0;

@@ -763,11 +763,7 @@ void TSqlTranslator::WriteExpr(TWriter& out, const TExpr& expr) {
             out.Mark(expr.Pos);
             if (const auto number = ParseDecimal(expr.Text); number && !number->IsExact()) {
                 // SQLite would keep it as a double, changed in its last digits.
-                throw OraError(3001,
-                               "unimplemented feature: the number " + expr.Text + " (more than " +
-                                   std::to_string(kExactDigits) +
-                                   " significant digits) is not supported by the sandbox",
-                               expr.Pos.Line, expr.Pos.Column);
+                throw InexactNumberError(expr.Text, expr.Pos.Line, expr.Pos.Column);
             }
             out << expr.Text;
             return;

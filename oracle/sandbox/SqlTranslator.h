@@ -114,6 +114,12 @@ public:
     // SELECT and views with a column list).
     void SetForcedColumnNames(std::vector<std::string> names) { forcedNames_ = std::move(names); }
 
+    // Writes the literals given as column values (numbers, texts, DATE and
+    // TIMESTAMP literals) as parameters, so that the SQLite statement can be
+    // run again for the same statement with other literals. Their names in
+    // TTranslation::Binds are LiteralParameterName's.
+    void SetLiteralParameters(bool on) { literalParameters_ = on; }
+
 private:
     class TWriter;
     struct THierarchy;
@@ -150,7 +156,17 @@ private:
     std::vector<std::string> hierarchyColumns_;
     std::map<std::string, int> bindIndexes_;
     int depth_ = 0;
+    bool literalParameters_ = false;
 };
+
+// The parameter name of the literal Ordinal (counting the statement's
+// number and text tokens from 0): «#N3» a number, «#M3» a number with a
+// minus before it, «#S3» a text, «#D3» and «#T3» DATE and TIMESTAMP literals.
+std::string LiteralParameterName(char kind, int ordinal);
+// Whether a bind name is a literal's parameter.
+inline bool IsLiteralParameter(std::string_view name) {
+    return !name.empty() && name[0] == '#';
+}
 
 // «"NAME"» with any double quote in it doubled.
 std::string QuoteIdentifier(std::string_view name);

@@ -102,5 +102,37 @@ TEST_F(StoredValuesTest, CharValuesArePaddedAndComparedWithoutTrailingBlanks) {
     EXPECT_EQ(Value("SELECT k || '|' FROM c WHERE v = 'b'"), "C   |");
 }
 
+TEST_F(StoredValuesTest, InsertsThatDifferOnlyInTheirLiteralsStoreEachTheirOwnValues) {
+    Run("CREATE TABLE s (n NUMBER(6,2), t VARCHAR2(5), d DATE)");
+    const char* inserts[] = {
+        "INSERT INTO s VALUES (1.005, 'a', DATE '2024-01-02')",
+        "INSERT INTO s VALUES (-2, 'bb', DATE '2024-01-03')",
+        "INSERT INTO s VALUES (3, '', NULL)",
+        // A Cyrillic letter in Windows-1251, a quote, lower case words.
+        "insert into s values (4, '\xDA''d', DATE '2024-01-04')",
+        "INSERT INTO s VALUES ('5', 6, TIMESTAMP '2024-01-05 10:00:00')",
+    };
+    for (const char* insert : inserts) {
+        Run(insert);
+    }
+    EXPECT_EQ(Rows("SELECT n, t, TO_CHAR(d, 'YYYY-MM-DD HH24') FROM s ORDER BY n"),
+              (TRows{{"-2", "bb", "2024-01-03 00"},
+                     {"1.01", "a", "2024-01-02 00"},
+                     {"3", "<null>", "<null>"},
+                     {"4", "\xDA'd", "2024-01-04 00"},
+                     {"5", "6", "2024-01-05 10"}}));
+    // Each statement checks its own literals.
+    EXPECT_EQ(Error("INSERT INTO s VALUES (1, 'toolong', NULL)").ErrorCode(), 12899);
+    EXPECT_EQ(Error("INSERT INTO s VALUES (10000, 'x', NULL)").ErrorCode(), 1438);
+    EXPECT_EQ(Error("INSERT INTO s VALUES (1, 'x', DATE '2024-13-01')").ErrorCode(), 1861);
+    EXPECT_EQ(Error("INSERT INTO s VALUES (0.1234567890123456789, 'x', NULL)").ErrorCode(), 3001);
+    // A changed table changes what the same text means.
+    Run("ALTER TABLE s ADD (k NUMBER DEFAULT 7)");
+    EXPECT_EQ(Error("INSERT INTO s VALUES (8, 'x', NULL)").ErrorCode(), 947);
+    RunAll({"DROP TABLE s", "CREATE TABLE s (t VARCHAR2(5), n NUMBER, d DATE)",
+            "INSERT INTO s VALUES ('9', 10, NULL)"});
+    EXPECT_EQ(Rows("SELECT t, n FROM s"), (TRows{{"9", "10"}}));
+}
+
 }  // namespace
 }  // namespace quillmark::sandbox
