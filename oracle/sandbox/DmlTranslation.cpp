@@ -134,6 +134,10 @@ int LiteralOrdinal(const std::vector<TToken>& tokens, int offset) {
 
 }  // namespace
 
+bool LiteralFitsColumn(const TExpr& value, const TOracleType& type) {
+    return LiteralFits(value, type);
+}
+
 void TSqlTranslator::WriteColumnValue(TWriter& out, const TExpr& value,
                                       const TColumnDefinition& column,
                                       const TResolvedTable& table) {
@@ -164,8 +168,8 @@ void TSqlTranslator::WriteColumnValue(TWriter& out, const TExpr& value,
                 found = bindIndexes_.emplace(name, static_cast<int>(bindIndexes_.size()) + 1).first;
             }
             out.Mark(value.Pos);
-            out << "QM_COLUMN_VALUE(?" << std::to_string(found->second) << ", "
-                << QuoteLiteral(ColumnValueDescriptor(table.Owner, table.Name, column)) << ")";
+            out << "?" << std::to_string(found->second);
+            result_->LiteralColumns[name] = column.Type;
             return;
         }
     }

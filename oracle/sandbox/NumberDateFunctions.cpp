@@ -28,7 +28,10 @@ void FnToChar(const TCall& call) {
     }
     if (call.IsNumber(0) || hasFormat) {
         const double value = call.Number(0);
-        call.ResultText(hasFormat ? FormatNumber(value, call.Text(1)) : call.Text(0));
+        const TNlsSettings& nls = call.Session().Nls();
+        call.ResultText(hasFormat
+                            ? FormatNumber(value, call.Text(1), nls.DecimalChar, nls.GroupChar)
+                            : call.Text(0));
         return;
     }
     call.ResultText(call.Text(0));
@@ -68,7 +71,8 @@ void FnToNumber(const TCall& call) {
         return;
     }
     if (call.Count() > 1 && !call.IsNull(1)) {
-        call.ResultNumber(ParseNumber(call.Text(0), call.Text(1)));
+        const TNlsSettings& nls = call.Session().Nls();
+        call.ResultNumber(ParseNumber(call.Text(0), call.Text(1), nls.DecimalChar, nls.GroupChar));
         return;
     }
     if (call.Type(0) == SQLITE_TEXT) {

@@ -50,6 +50,15 @@ TOracleValue NumberValue(double value) {
         return TOracleValue(static_cast<int64_t>(value));
     }
     char buffer[64];
+    // Most values read back as at most 15 digits already (the shortest form
+    // is much cheaper to find than a rounded one).
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto digits =
+        std::count_if(buffer, shortest.ptr, [](char c) { return c >= '0' && c <= '9'; });
+    const char* exponent = std::find(buffer, shortest.ptr, 'e');
+    if (exponent == shortest.ptr && digits <= 15) {
+        return TOracleValue(value);
+    }
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     double rounded = value;
@@ -352,15 +361,23 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
     if (!entry->Shared) {
         return nullptr;
     }
-    TWritingGuard writing(session_.Connection());
-    session_.Connection().AttachSchema(entry->Owner);
-    session_.EnsureTransaction();
-    session_.BeginStatementSavepoint();
     TSqliteStatement& statement = *entry->Statement;
+    if (!TStatementCache::BindLiterals(statement, entry->Translation, tokens)) {
+        statement.Reset();
+        return nullptr;
+    }
+    TWritingGuard writing(session_.Connection());
     int64_t rows = 0;
     try {
         BindVariables(statement, entry->Translation, binds);
-        TStatementCache::BindLiterals(statement, entry->Translation, tokens);
+        session_.Connection().AttachSchema(entry->Owner);
+        session_.EnsureTransaction();
+        session_.BeginStatementSavepoint();
+    } catch (...) {
+        statement.Reset();
+        throw;
+    }
+    try {
         try {
             statement.Run();
         } catch (const ESqliteError& error) {

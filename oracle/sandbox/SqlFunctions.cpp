@@ -223,20 +223,20 @@ void DestroyColumnTarget(void* target) {
 }
 
 // The descriptor is a constant of the statement: it is read once and kept
-// with the statement while SQLite keeps it.
-TColumnTarget ColumnTarget(const TCall& call) {
+// with the statement while SQLite keeps it. Fresh is filled when there is
+// nothing kept yet.
+const TColumnTarget& ColumnTarget(const TCall& call, TColumnTarget& fresh) {
     if (const auto* cached = static_cast<TColumnTarget*>(sqlite3_get_auxdata(call.Context(), 1))) {
         return *cached;
     }
     const std::string descriptor = call.Text(1);
     const std::size_t bar = descriptor.find('|');
-    TColumnTarget target;
-    target.QualifiedName = descriptor.substr(0, bar);
+    fresh.QualifiedName = descriptor.substr(0, bar);
     if (bar != std::string::npos) {
-        target.Type = FromSqliteType(descriptor.substr(bar + 1)).value_or(TOracleType{});
+        fresh.Type = FromSqliteType(descriptor.substr(bar + 1)).value_or(TOracleType{});
     }
-    sqlite3_set_auxdata(call.Context(), 1, new TColumnTarget(target), DestroyColumnTarget);
-    return target;
+    sqlite3_set_auxdata(call.Context(), 1, new TColumnTarget(fresh), DestroyColumnTarget);
+    return fresh;
 }
 
 // A value for a NUMBER column: rounded to the scale in decimal (1.005 to
@@ -288,7 +288,8 @@ void FnContinue(const TCall& call) {
 
 void FnColumnValue(const TCall& call) {
     CheckBreak(call);
-    const TColumnTarget target = ColumnTarget(call);
+    TColumnTarget fresh;
+    const TColumnTarget& target = ColumnTarget(call, fresh);
     const TOracleType& type = target.Type;
     if (call.Type(0) == SQLITE_NULL) {
         call.ResultNull();

@@ -82,6 +82,8 @@ struct TTranslation {
     std::vector<TPositionMark> Marks;
     // Bind variable names in the order of the SQLite parameters ?1, ?2, ...
     std::vector<std::string> Binds;
+    // With literal parameters: the type of the column each one goes into.
+    std::map<std::string, TOracleType> LiteralColumns;
     // The result columns of a query.
     std::vector<TResultColumn> Columns;
     // The objects named directly: tables, views, sequences, synonyms.
@@ -115,8 +117,9 @@ public:
     void SetForcedColumnNames(std::vector<std::string> names) { forcedNames_ = std::move(names); }
 
     // Writes the literals given as column values (numbers, texts, DATE and
-    // TIMESTAMP literals) as parameters, so that the SQLite statement can be
-    // run again for the same statement with other literals. Their names in
+    // TIMESTAMP literals) as plain parameters, so that the SQLite statement
+    // can be run again for the same statement with other literals that fit
+    // their columns as they stand (LiteralFitsColumn). Their names in
     // TTranslation::Binds are LiteralParameterName's.
     void SetLiteralParameters(bool on) { literalParameters_ = on; }
 
@@ -163,6 +166,9 @@ private:
 // number and text tokens from 0): «#N3» a number, «#M3» a number with a
 // minus before it, «#S3» a text, «#D3» and «#T3» DATE and TIMESTAMP literals.
 std::string LiteralParameterName(char kind, int ordinal);
+// Whether a literal goes into a column of Type as it stands: no rounding,
+// padding, conversion or check is needed.
+bool LiteralFitsColumn(const TExpr& value, const TOracleType& type);
 // Whether a bind name is a literal's parameter.
 inline bool IsLiteralParameter(std::string_view name) {
     return !name.empty() && name[0] == '#';

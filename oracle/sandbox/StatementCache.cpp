@@ -7,7 +7,6 @@
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
 #include "oracle/sandbox/DecimalNumber.h"
-#include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {
 
@@ -76,29 +75,41 @@ bool TStatementCache::CoversAllLiterals(const TTranslation& translation,
     return std::all_of(covered.begin(), covered.end(), [](bool c) { return c; });
 }
 
-void TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslation& translation,
+bool TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslation& translation,
                                    const std::vector<TToken>& tokens) {
     const std::vector<const TToken*> literals = LiteralTokens(tokens);
     for (std::size_t i = 0; i < translation.Binds.size(); ++i) {
+        const std::string& name = translation.Binds[i];
         char kind = 0;
         std::size_t ordinal = 0;
-        if (!ReadParameter(translation.Binds[i], kind, ordinal) || ordinal >= literals.size()) {
+        if (!ReadParameter(name, kind, ordinal) || ordinal >= literals.size()) {
             continue;
         }
-        const int index = static_cast<int>(i) + 1;
+        const auto column = translation.LiteralColumns.find(name);
+        if (column == translation.LiteralColumns.end()) {
+            return false;
+        }
         const TToken& token = *literals[ordinal];
+        // The literal as the translator sees it (a minus sign changes no fit).
+        TExpr value;
+        value.Text = token.Text;
+        value.Kind = kind == 'S'                  ? TSqlExprKind::String
+                     : kind == 'D' || kind == 'T' ? TSqlExprKind::DateLiteral
+                                                  : TSqlExprKind::Number;
+        value.TypeName = kind == 'T' ? "TIMESTAMP" : "DATE";
+        if (!LiteralFitsColumn(value, column->second)) {
+            return false;
+        }
+        const int index = static_cast<int>(i) + 1;
         switch (kind) {
             case 'N':
             case 'M': {
                 const auto number = ParseDecimal(token.Text);
-                if (!number) {
-                    throw OraErrorAt(1722, "invalid number", token);
-                }
-                if (!number->IsExact()) {
-                    throw InexactNumberError(token.Text, token.Line, token.Column);
+                if (!number || !number->IsExact()) {
+                    return false;
                 }
                 const bool negate = kind == 'M';
-                if (const auto integer = number->AsInt64(); integer && *integer != INT64_MIN) {
+                if (const auto integer = number->AsInt64()) {
                     statement.Bind(index, negate ? -*integer : *integer);
                 } else {
                     statement.Bind(index, negate ? -number->AsDouble() : number->AsDouble());
@@ -108,12 +119,12 @@ void TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslati
             case 'D':
             case 'T': {
                 const std::string_view text = ascii::Trim(token.Text);
-                const auto value = ParseStoredDate(text);
+                const auto date = ParseStoredDate(text);
                 const bool timestamp = kind == 'T';
-                if (!value || (!timestamp && text.size() != 10)) {
-                    throw OraErrorAt(1861, "literal does not match format string", token);
+                if (!date || (!timestamp && text.size() != 10)) {
+                    return false;
                 }
-                statement.Bind(index, FormatStoredDate(*value, timestamp ? 6 : 0));
+                statement.Bind(index, FormatStoredDate(*date, timestamp ? 6 : 0));
                 break;
             }
             default:
@@ -121,6 +132,7 @@ void TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslati
                 break;
         }
     }
+    return true;
 }
 
 TStatementCache::TEntry* TStatementCache::Find(const std::string& key, uint64_t generation) {

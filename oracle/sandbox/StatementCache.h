@@ -2,8 +2,8 @@
 // rows with long runs of INSERT ... VALUES statements that differ only in
 // their literals: the statements of one shape (the same tokens but for the
 // literals, the same schema) share one translation and one prepared SQLite
-// statement, and each run binds its own literals. Entries are valid for one
-// catalog generation.
+// statement, and each run binds its own literals when they go into their
+// columns as they stand. Entries are valid for one catalog generation.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +42,11 @@ public:
     // of Tokens as a parameter, so that it serves all statements of the shape.
     static bool CoversAllLiterals(const TTranslation& translation,
                                   const std::vector<TToken>& tokens);
-    // Binds the literal parameters of Translation with the values in Tokens.
-    // Raises the errors the translation of the literals would raise.
-    static void BindLiterals(TSqliteStatement& statement, const TTranslation& translation,
+    // Binds the literal parameters of Translation with the values in
+    // Tokens; false when a literal does not go into its column as it stands
+    // (it needs a check, rounding or padding, or is in error): then the
+    // statement is to be translated on its own.
+    static bool BindLiterals(TSqliteStatement& statement, const TTranslation& translation,
                              const std::vector<TToken>& tokens);
 
     // The entry of Key made in Generation; null when there is none.

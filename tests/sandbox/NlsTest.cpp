@@ -53,6 +53,10 @@ TEST_F(NlsTest, NumericCharactersApplyToImplicitConversions) {
         {"'x' || 0.25", "x,25"},
         {"TO_NUMBER('2,5') * 2", "5"},
         {"TO_CHAR(12)", "12"},
+        // D and G are the session's characters; «.» and «,» stand as they are.
+        {"TO_CHAR(1234.5, '9G999D99')", " 1.234,50"},
+        {"TO_CHAR(1234.5, '9,999.99')", " 1,234.50"},
+        {"TO_NUMBER('1.234,5', '9G999D9') * 2", "2469"},
     };
     ExpectValues(cases);
     EXPECT_EQ(Error("SELECT TO_NUMBER('2.5') FROM dual").ErrorCode(), 1722);
