@@ -696,6 +696,37 @@ int CompareBlankPadded(void*, int leftSize, const void* left, int rightSize, con
     return leftSize < rightSize ? -1 : (leftSize > rightSize ? 1 : 0);
 }
 
+// A DATE or TIMESTAMP column compared with a text in the session's format
+// (WHERE hired = '05.03.2024' under NLS_DATE_FORMAT = 'DD.MM.YYYY'): the
+// text is read as a date first. Stored dates compare as they are.
+int CompareDates(void* data, int leftSize, const void* left, int rightSize, const void* right) {
+    const std::string_view a(static_cast<const char*>(left), static_cast<std::size_t>(leftSize));
+    const std::string_view b(static_cast<const char*>(right), static_cast<std::size_t>(rightSize));
+    const auto* session = static_cast<const TFunctionSession*>(data);
+    auto stored = [session](std::string_view text) -> std::string {
+        if (ParseStoredDate(text)) {
+            return std::string(text);
+        }
+        const TNlsSettings& nls = session->Nls();
+        const std::string cp1251 = FromUtf8(text);
+        for (const std::string* format : {&nls.DateFormat, &nls.TimestampFormat}) {
+            try {
+                return FormatStoredDate(ParseDateTime(cp1251, *format, session->StatementTime()),
+                                        format == &nls.TimestampFormat ? 6 : 0);
+            } catch (...) {
+                // Not a date in this format.
+            }
+        }
+        return std::string(text);
+    };
+    if (session == nullptr || session->Nls().StoredDateForms()) {
+        const int order = a.compare(b);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    const int order = stored(a).compare(stored(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 void CheckRegistration(sqlite3* db, int rc) {
     CheckSqlite(db, rc);
 }
@@ -723,6 +754,8 @@ void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session) {
     RegisterAggregates(db);
     CheckRegistration(db, sqlite3_create_collation(db, std::string(kBlankPaddedCollation).c_str(),
                                                    SQLITE_UTF8, nullptr, CompareBlankPadded));
+    CheckRegistration(db, sqlite3_create_collation(db, std::string(kDateCollation).c_str(),
+                                                   SQLITE_UTF8, session, CompareDates));
 }
 
 std::string ColumnValueDescriptor(const std::string& owner, const std::string& table,

@@ -58,12 +58,15 @@ struct TSqlFunctionInfo {
 const TSqlFunctionInfo* FindSqlFunction(std::string_view oracleName);
 
 // Registers every function on Db for Session, which must outlive Db's use,
-// and the collation of CHAR columns.
+// and the collations of CHAR and date columns.
 void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session);
 
 // The collation of CHAR columns: texts compare as if the shorter were
 // padded with blanks to the longer one's length.
 inline constexpr std::string_view kBlankPaddedCollation = "QM_CHAR";
+// The collation of DATE and TIMESTAMP columns: a text that is no stored
+// date is read in the session's NLS date or timestamp format.
+inline constexpr std::string_view kDateCollation = "QM_DATE";
 
 // The descriptor of a column that QM_COLUMN_VALUE checks values against:
 // «owner.table.column» and the type.

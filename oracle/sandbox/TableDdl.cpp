@@ -89,6 +89,8 @@ std::string TTableDdl::ColumnSql(const TTableModel& model, const TColumnDefiniti
     if (column.Type.Kind == TOracleTypeKind::Char || column.Type.Kind == TOracleTypeKind::NChar) {
         // Compared as Oracle compares CHAR values: trailing blanks do not count.
         sql += " COLLATE " + std::string(kBlankPaddedCollation);
+    } else if (column.Type.IsDateTime()) {
+        sql += " COLLATE " + std::string(kDateCollation);
     }
     if (!column.Nullable) {
         sql += " NOT NULL";

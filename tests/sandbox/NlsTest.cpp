@@ -44,6 +44,16 @@ TEST_F(NlsTest, DateFormatsApplyToImplicitConversions) {
     RunAll({"CREATE TABLE d (x DATE)", "INSERT INTO d VALUES ('06.03.2024 07:08')"});
     EXPECT_EQ(Value("SELECT TO_CHAR(x, 'YYYY-MM-DD HH24:MI:SS') FROM d"), "2024-03-06 07:08:00");
     EXPECT_EQ(Error("INSERT INTO d VALUES ('2024-03-06 xx')").ErrorCode(), 1861);
+    // A DATE column compared with a text reads the text in the session's format.
+    const char* conditions[] = {"x = '06.03.2024 07:08'", "x > '01.03.2024 00:00'",
+                                "x BETWEEN '06.03.2024 07:00' AND '31.12.2024 00:00'",
+                                "'06.03.2024 07:08' = x",
+                                "x = TO_DATE('2024-03-06 07:08:00', 'YYYY-MM-DD HH24:MI:SS')"};
+    for (const char* condition : conditions) {
+        SCOPED_TRACE(condition);
+        EXPECT_EQ(Value(std::string("SELECT COUNT(*) FROM d WHERE ") + condition), "1");
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM d WHERE x < '01.03.2024 00:00'"), "0");
 }
 
 TEST_F(NlsTest, NumericCharactersApplyToImplicitConversions) {
