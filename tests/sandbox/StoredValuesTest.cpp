@@ -126,6 +126,16 @@ TEST_F(StoredValuesTest, InsertsThatDifferOnlyInTheirLiteralsStoreEachTheirOwnVa
     EXPECT_EQ(Error("INSERT INTO s VALUES (10000, 'x', NULL)").ErrorCode(), 1438);
     EXPECT_EQ(Error("INSERT INTO s VALUES (1, 'x', DATE '2024-13-01')").ErrorCode(), 1861);
     EXPECT_EQ(Error("INSERT INTO s VALUES (0.1234567890123456789, 'x', NULL)").ErrorCode(), 3001);
+    // Bind variables beside literals.
+    for (const char* literal : {"'v1'", "'v2'"}) {
+        TOracleQuery insert(session_.get());
+        insert.SetSQL(std::string("INSERT INTO s VALUES (:n, ") + literal + ", NULL)");
+        insert.Variables().Declare("n", vtString);
+        insert.Variables().Set("n", std::string(literal[2] == '1' ? "20.5" : "21"));
+        insert.Execute();
+    }
+    EXPECT_EQ(Rows("SELECT n, t FROM s WHERE n >= 20 ORDER BY n"),
+              (TRows{{"20.5", "v1"}, {"21", "v2"}}));
     // A changed table changes what the same text means.
     Run("ALTER TABLE s ADD (k NUMBER DEFAULT 7)");
     EXPECT_EQ(Error("INSERT INTO s VALUES (8, 'x', NULL)").ErrorCode(), 947);
