@@ -25,7 +25,7 @@ void UpgradeCatalog(TSqliteConnection& db, int format);
 
 // The version of the dictionary views this build makes; a catalog with
 // views of another version gets them made again.
-inline constexpr int kDictionaryVersion = 3;
+inline constexpr int kDictionaryVersion = 4;
 
 // Creates (again) the dictionary views in the catalog.
 void CreateDictionaryViews(TSqliteConnection& db);

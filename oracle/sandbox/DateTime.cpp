@@ -169,10 +169,30 @@ bool IsValidDateTime(const TDateTime& value) {
 }
 
 std::string FormatStoredDate(const TDateTime& value, int fraction) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", value.Year, value.Month,
-                  value.Day, value.Hour, value.Minute, value.Second);
-    std::string text = buffer;
+    std::string text;
+    const auto twoDigits = [](int n) { return n >= 0 && n <= 99; };
+    if (value.Year >= 0 && value.Year <= 9999 && twoDigits(value.Month) && twoDigits(value.Day) &&
+        twoDigits(value.Hour) && twoDigits(value.Minute) && twoDigits(value.Second)) {
+        // Written digit by digit: stored dates are formatted for every row.
+        text = "0000-00-00 00:00:00";
+        auto put = [&text](std::size_t at, int number, int width) {
+            for (int i = width - 1; i >= 0; --i) {
+                text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + number % 10);
+                number /= 10;
+            }
+        };
+        put(0, value.Year, 4);
+        put(5, value.Month, 2);
+        put(8, value.Day, 2);
+        put(11, value.Hour, 2);
+        put(14, value.Minute, 2);
+        put(17, value.Second, 2);
+    } else {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", value.Year,
+                      value.Month, value.Day, value.Hour, value.Minute, value.Second);
+        text = buffer;
+    }
     if (fraction > 0) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%09d", value.Nanosecond);

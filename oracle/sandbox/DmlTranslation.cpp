@@ -113,9 +113,68 @@ bool LiteralFits(const TExpr& value, const TOracleType& type) {
 
 }  // namespace
 
+std::string LiteralParameterName(char kind, int ordinal) {
+    return std::string("#") + kind + std::to_string(ordinal);
+}
+
+namespace {
+
+// The ordinal of the literal token at Offset among the number and text
+// tokens; -1 when there is none.
+int LiteralOrdinal(const std::vector<TToken>& tokens, int offset) {
+    int ordinal = 0;
+    for (const TToken& token : tokens) {
+        const bool literal =
+            token.Kind == TSqlTokenKind::Number || token.Kind == TSqlTokenKind::String;
+        if (token.Offset == offset) {
+            return literal ? ordinal : -1;
+        }
+        ordinal += literal ? 1 : 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool LiteralFitsColumn(const TExpr& value, const TOracleType& type) {
+    return LiteralFits(value, type);
+}
+
 void TSqlTranslator::WriteColumnValue(TWriter& out, const TExpr& value,
                                       const TColumnDefinition& column,
                                       const TResolvedTable& table) {
+    if (literalParameters_ && depth_ == 0) {
+        char kind = 0;
+        int ordinal = -1;
+        if (value.Kind == TSqlExprKind::Number || value.Kind == TSqlExprKind::String) {
+            kind = value.Kind == TSqlExprKind::Number ? 'N' : 'S';
+            ordinal = LiteralOrdinal(tokens_, value.Pos.Offset);
+        } else if (value.Kind == TSqlExprKind::Unary && value.Text == "-" &&
+                   value.Args.size() == 1 && value.Args[0]->Kind == TSqlExprKind::Number) {
+            kind = 'M';
+            ordinal = LiteralOrdinal(tokens_, value.Args[0]->Pos.Offset);
+        } else if (value.Kind == TSqlExprKind::DateLiteral) {
+            // The text follows the DATE or TIMESTAMP word.
+            const auto word = std::find_if(tokens_.begin(), tokens_.end(), [&](const TToken& t) {
+                return t.Offset == value.Pos.Offset;
+            });
+            if (word != tokens_.end() && word + 1 != tokens_.end()) {
+                kind = value.TypeName == "TIMESTAMP" ? 'T' : 'D';
+                ordinal = LiteralOrdinal(tokens_, (word + 1)->Offset);
+            }
+        }
+        if (ordinal >= 0) {
+            const std::string name = LiteralParameterName(kind, ordinal);
+            auto found = bindIndexes_.find(name);
+            if (found == bindIndexes_.end()) {
+                found = bindIndexes_.emplace(name, static_cast<int>(bindIndexes_.size()) + 1).first;
+            }
+            out.Mark(value.Pos);
+            out << "?" << std::to_string(found->second);
+            result_->LiteralColumns[name] = column.Type;
+            return;
+        }
+    }
     if (LiteralFits(value, column.Type)) {
         WriteExpr(out, value);
         return;
@@ -204,7 +263,9 @@ TTranslation TSqlTranslator::TranslateInsert(const TInsert& insert) {
         std::any_of(first->Block->Items.begin(), first->Block->Items.end(),
                     [](const TSelectItem& i) { return i.Expr->Kind == TSqlExprKind::Star; });
     if (hasStar) {
+        out << "SELECT * FROM (";
         WriteQuery(out, *insert.Query, false);
+        out << ") WHERE QM_CONTINUE()";
         return Finish(out);
     }
     std::vector<std::string> names;
@@ -225,6 +286,16 @@ TTranslation TSqlTranslator::TranslateInsert(const TInsert& insert) {
     out << ")";
     forcedNames_.clear();
     return Finish(out);
+}
+
+void TSqlTranslator::WriteDmlCondition(TWriter& out, const TExpr* where) {
+    // QM_CONTINUE lets a break stop the statement between rows.
+    out << " WHERE QM_CONTINUE()";
+    if (where != nullptr) {
+        out << " AND (";
+        WriteExpr(out, *where);
+        out << ")";
+    }
 }
 
 TTranslation TSqlTranslator::TranslateUpdate(const TUpdate& update) {
@@ -273,10 +344,7 @@ TTranslation TSqlTranslator::TranslateUpdate(const TUpdate& update) {
         }
         WriteColumnValue(out, *set.Value, column, table);
     }
-    if (update.Where) {
-        out << " WHERE ";
-        WriteExpr(out, *update.Where);
-    }
+    WriteDmlCondition(out, update.Where.get());
     return Finish(out);
 }
 
@@ -287,10 +355,7 @@ TTranslation TSqlTranslator::TranslateDelete(const TDelete& remove) {
     TWriter out;
     out << "DELETE FROM " << table.SqlName << " AS "
         << QuoteIdentifier(ExposedName(*remove.Target));
-    if (remove.Where) {
-        out << " WHERE ";
-        WriteExpr(out, *remove.Where);
-    }
+    WriteDmlCondition(out, remove.Where.get());
     return Finish(out);
 }
 

@@ -19,7 +19,8 @@ void FnToChar(const TCall& call) {
     const bool hasFormat = call.Count() > 1 && !call.IsNull(1);
     if (auto date = call.Date(0)) {
         if (!hasFormat) {
-            call.ResultText(call.Text(0));
+            // A stored timestamp has a fraction after the seconds.
+            call.ResultText(call.DateText(*date, call.Text(0).size() > 19));
             return;
         }
         call.ResultText(FormatDateTime(*date, call.Text(1)));
@@ -27,7 +28,10 @@ void FnToChar(const TCall& call) {
     }
     if (call.IsNumber(0) || hasFormat) {
         const double value = call.Number(0);
-        call.ResultText(hasFormat ? FormatNumber(value, call.Text(1)) : call.Text(0));
+        const TNlsSettings& nls = call.Session().Nls();
+        call.ResultText(hasFormat
+                            ? FormatNumber(value, call.Text(1), nls.DecimalChar, nls.GroupChar)
+                            : call.Text(0));
         return;
     }
     call.ResultText(call.Text(0));
@@ -39,11 +43,9 @@ void FnToDate(const TCall& call) {
         return;
     }
     if (call.Count() < 2 || call.IsNull(1)) {
-        if (auto date = call.Date(0)) {
-            call.ResultDate(*date);
-            return;
-        }
-        call.ResultDate(ParseDateTime(call.Text(0), kDateFormat, call.Session().StatementTime()));
+        TDateTime value = call.TextAsDate(0, false);
+        value.Nanosecond = 0;
+        call.ResultDate(value);
         return;
     }
     TDateTime value = ParseDateTime(call.Text(0), call.Text(1), call.Session().StatementTime());
@@ -57,13 +59,7 @@ void FnToTimestamp(const TCall& call) {
         return;
     }
     if (call.Count() < 2 || call.IsNull(1)) {
-        if (auto date = call.Date(0)) {
-            call.ResultDate(*date, 6);
-            return;
-        }
-        call.ResultDate(
-            ParseDateTime(call.Text(0), "YYYY-MM-DD HH24:MI:SS.FF", call.Session().StatementTime()),
-            6);
+        call.ResultDate(call.TextAsDate(0, true), 6);
         return;
     }
     call.ResultDate(ParseDateTime(call.Text(0), call.Text(1), call.Session().StatementTime()), 6);
@@ -75,8 +71,18 @@ void FnToNumber(const TCall& call) {
         return;
     }
     if (call.Count() > 1 && !call.IsNull(1)) {
-        call.ResultNumber(ParseNumber(call.Text(0), call.Text(1)));
+        const TNlsSettings& nls = call.Session().Nls();
+        call.ResultNumber(ParseNumber(call.Text(0), call.Text(1), nls.DecimalChar, nls.GroupChar));
         return;
+    }
+    if (call.Type(0) == SQLITE_TEXT) {
+        // Whole numbers keep all their digits.
+        TDecimalNumber number;
+        call.NumberText(0, number);
+        if (const auto integer = number.AsInt64()) {
+            call.ResultInteger(*integer);
+            return;
+        }
     }
     call.ResultNumber(call.Number(0));
 }

@@ -85,7 +85,7 @@ TNumberModel ReadModel(std::string_view format) {
 
 }  // namespace
 
-std::string FormatNumber(double value, std::string_view format) {
+std::string FormatNumber(double value, std::string_view format, char decimalChar, char groupChar) {
     const TNumberModel model = ReadModel(format);
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
@@ -116,12 +116,14 @@ std::string FormatNumber(double value, std::string_view format) {
     std::string integerPart;
     std::string fractionPart;
     bool afterPoint = false;
+    char pointChar = '.';
     for (char c : model.Digits) {
         if (c == '.' || c == 'D') {
             if (afterPoint) {
                 InvalidFormat();
             }
             afterPoint = true;
+            pointChar = c == 'D' ? decimalChar : '.';
             continue;
         }
         (afterPoint ? fractionPart : integerPart) += c;
@@ -160,7 +162,7 @@ std::string FormatNumber(double value, std::string_view format) {
             if (c == ',' || c == 'G') {
                 if (digitIndex >= 0 ||
                     (firstZero != std::string::npos && static_cast<std::size_t>(i) > firstZero)) {
-                    integerText.insert(integerText.begin(), ',');
+                    integerText.insert(integerText.begin(), c == 'G' ? groupChar : ',');
                 } else {
                     integerText.insert(integerText.begin(), ' ');
                 }
@@ -188,7 +190,7 @@ std::string FormatNumber(double value, std::string_view format) {
         }
         body = integerText;
         if (afterPoint) {
-            body += '.';
+            body += pointChar;
             body += fractionText;
         }
     }
@@ -219,14 +221,17 @@ std::string FormatNumber(double value, std::string_view format) {
     return padding + body;
 }
 
-double ParseNumber(std::string_view text, std::string_view format) {
+double ParseNumber(std::string_view text, std::string_view format, char decimalChar,
+                   char groupChar) {
     const TNumberModel model = ReadModel(format);
+    // With D and G in the model, the session's characters stand for them.
+    const bool nls = format.find_first_of("DGdg") != std::string_view::npos;
     std::string cleaned;
     for (char c : ascii::Trim(text)) {
-        if (c == ',' || c == '$' || c == ' ') {
+        if ((nls && c == groupChar) || (!nls && c == ',') || c == '$' || c == ' ') {
             continue;
         }
-        cleaned += c;
+        cleaned += nls && c == decimalChar ? '.' : c;
     }
     bool negative = false;
     if (!cleaned.empty() && cleaned.front() == '<' && cleaned.back() == '>') {

@@ -8,10 +8,13 @@
 namespace quillmark::sandbox {
 
 // TO_CHAR(Value, Format); a value too wide for the format gives "#"
-// characters as Oracle does. Raises ORA-01481 for an invalid format.
-std::string FormatNumber(double value, std::string_view format);
+// characters as Oracle does. D and G write the session's decimal and
+// group characters. Raises ORA-01481 for an invalid format.
+std::string FormatNumber(double value, std::string_view format, char decimalChar = '.',
+                         char groupChar = ',');
 
 // TO_NUMBER(Text, Format). Raises ORA-01722 when Text does not match.
-double ParseNumber(std::string_view text, std::string_view format);
+double ParseNumber(std::string_view text, std::string_view format, char decimalChar = '.',
+                   char groupChar = ',');
 
 }  // namespace quillmark::sandbox

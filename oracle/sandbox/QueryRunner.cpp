@@ -51,6 +51,15 @@ TOracleValue NumberValue(double value) {
         return TOracleValue(static_cast<int64_t>(value));
     }
     char buffer[64];
+    // Most values read back as at most 15 digits already (the shortest form
+    // is much cheaper to find than a rounded one).
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto digits =
+        std::count_if(buffer, shortest.ptr, [](char c) { return c >= '0' && c <= '9'; });
+    const char* exponent = std::find(buffer, shortest.ptr, 'e');
+    if (exponent == shortest.ptr && digits <= 15) {
+        return TOracleValue(value);
+    }
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     double rounded = value;
@@ -88,6 +97,9 @@ struct TColumnPlan {
 void TQueryRunner::BindVariables(TSqliteStatement& statement, const TTranslation& translation,
                                  const std::vector<TOracleVariable>& binds) {
     for (std::size_t i = 0; i < translation.Binds.size(); ++i) {
+        if (IsLiteralParameter(translation.Binds[i])) {
+            continue;
+        }
         const std::string key = ":" + translation.Binds[i];
         const auto found = std::find_if(binds.begin(), binds.end(),
                                         [&](const TOracleVariable& v) { return v.Name == key; });
@@ -359,9 +371,96 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
     return std::make_unique<TSandboxCursor>(4, std::move(columns), std::move(rows));
 }
 
+namespace {
+
+// Marks the session's connection as running a writing statement while it lives.
+class TWritingGuard {
+public:
+    explicit TWritingGuard(TSandboxConnection& connection) : connection_(connection) {
+        connection_.SetWriting(true);
+    }
+    ~TWritingGuard() { connection_.SetWriting(false); }
+    TWritingGuard(const TWritingGuard&) = delete;
+    TWritingGuard& operator=(const TWritingGuard&) = delete;
+
+private:
+    TSandboxConnection& connection_;
+};
+
+}  // namespace
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
+    const std::vector<TToken>& tokens, const TStatementInfo& info,
+    const std::vector<TOracleVariable>& binds) {
+    TStatementCache& cache = session_.Statements();
+    const std::string key = TStatementCache::ShapeKey(tokens, session_.Schema());
+    TStatementCache::TEntry* entry = cache.Find(key, session_.CatalogGeneration());
+    if (entry == nullptr) {
+        TStatementCache::TEntry made;
+        made.Generation = session_.CatalogGeneration();
+        TTokenStream stream(tokens);
+        TSqlParser parser(stream);
+        auto insert = parser.ParseInsertStatement();
+        TSqlTranslator translator(resolver_, session_.Schema(), stream.Tokens());
+        translator.SetLiteralParameters(true);
+        made.Translation = translator.TranslateInsert(*insert);
+        std::vector<TReferencedObject> via;
+        made.Owner = resolver_.ResolveTable(insert->Target->Name, session_.Schema(), via).Owner;
+        // Only the target table is read or written: no query in the statement.
+        const bool query = std::any_of(tokens.begin(), tokens.end(),
+                                       [](const TToken& token) { return token.Is("SELECT"); });
+        made.Shared = !insert->Query && !query &&
+                      TStatementCache::CoversAllLiterals(made.Translation, tokens);
+        if (made.Shared) {
+            made.Statement = std::make_unique<TSqliteStatement>(
+                Prepare(made.Translation, ContextFor(&made.Translation, "INSERT", made.Owner)));
+        }
+        entry = &cache.Add(key, std::move(made));
+    }
+    if (!entry->Shared) {
+        return nullptr;
+    }
+    TSqliteStatement& statement = *entry->Statement;
+    if (!TStatementCache::BindLiterals(statement, entry->Translation, tokens)) {
+        statement.Reset();
+        return nullptr;
+    }
+    TWritingGuard writing(session_.Connection());
+    int64_t rows = 0;
+    try {
+        BindVariables(statement, entry->Translation, binds);
+        session_.Connection().AttachSchema(entry->Owner);
+        session_.EnsureTransaction();
+        session_.BeginStatementSavepoint();
+    } catch (...) {
+        statement.Reset();
+        throw;
+    }
+    try {
+        try {
+            statement.Run();
+        } catch (const ESqliteError& error) {
+            throw MapSqliteError(error, ContextFor(&entry->Translation, "INSERT", entry->Owner));
+        }
+        rows = session_.Db().Changes();
+        statement.Reset();
+    } catch (...) {
+        statement.Reset();
+        session_.RollbackStatementSavepoint();
+        throw;
+    }
+    session_.ReleaseStatementSavepoint();
+    return std::make_unique<TSandboxCursor>(info.FunctionCode, rows);
+}
+
 std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& tokens,
                                                     const TStatementInfo& info,
                                                     const std::vector<TOracleVariable>& binds) {
+    if (tokens.front().Is("INSERT")) {
+        if (auto cursor = RunSharedInsert(tokens, info, binds)) {
+            return cursor;
+        }
+    }
     TTokenStream stream(tokens);
     TSqlParser parser(stream);
     TSqlTranslator translator(resolver_, session_.Schema(), stream.Tokens());
@@ -394,6 +493,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& t
         owner = targetOwner(*merge->Target);
         translations = translator.TranslateMerge(*merge);
     }
+    TWritingGuard writing(session_.Connection());
     session_.EnsureTransaction();
     TSqliteConnection& db = session_.Db();
     session_.BeginStatementSavepoint();

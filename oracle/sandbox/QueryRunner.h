@@ -38,6 +38,12 @@ public:
 private:
     // Whether the query is one block over one table (its rows have rowids).
     bool IsOneTableBlock(const TQuery& query);
+    // INSERT ... VALUES through the session's statement cache: the shared
+    // statement of its shape run with its literals; null when the
+    // statement's shape cannot be shared.
+    std::unique_ptr<TOracleCursor> RunSharedInsert(const std::vector<TToken>& tokens,
+                                                   const TStatementInfo& info,
+                                                   const std::vector<TOracleVariable>& binds);
     // Takes the write locks of the tables (SELECT ... FOR UPDATE, LOCK TABLE).
     void LockTables(const std::set<std::string>& tables);
     TErrorContext ContextFor(const TTranslation* translation, const std::string& verb,

@@ -216,13 +216,20 @@ void TSandboxConnection::SetRunning(bool running) {
     }
 }
 
+void TSandboxConnection::SetWriting(bool writing) {
+    std::lock_guard lock(breakMutex_);
+    writing_ = writing;
+}
+
 void TSandboxConnection::Break() {
     std::lock_guard lock(breakMutex_);
     if (!running_) {
         return;
     }
     breakRequested_ = true;
-    sqlite3_interrupt(db_.Handle());
+    if (!writing_) {
+        sqlite3_interrupt(db_.Handle());
+    }
 }
 
 void TSandboxConnection::InstallBusyHandler(TSqliteConnection& other) {

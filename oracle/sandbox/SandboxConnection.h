@@ -53,6 +53,10 @@ public:
     // Interrupting: Running marks the call in progress; Break (any thread)
     // interrupts it; BreakRequested tells the running call.
     void SetRunning(bool running);
+    // While a writing statement runs, Break only raises the flag that the
+    // statement's functions check: SQLite's interruption of a write would
+    // roll back the whole transaction, not the statement alone.
+    void SetWriting(bool writing);
     void Break();
     bool BreakRequested() const { return breakRequested_.load(); }
     void ClearBreak() { breakRequested_ = false; }
@@ -74,6 +78,7 @@ private:
     std::set<std::string> unconfigured_;
     int lockTimeoutMs_ = 10000;
     std::atomic<bool> running_ = false;
+    bool writing_ = false;
     std::atomic<bool> breakRequested_ = false;
     std::mutex breakMutex_;
 };

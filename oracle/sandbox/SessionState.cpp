@@ -9,6 +9,7 @@ TSessionState::TSessionState(std::shared_ptr<TSandboxStore> store) {
 }
 
 TSessionState::~TSessionState() {
+    statements_.Clear();
     dataVersionQuery_.reset();
     savepoint_.reset();
     release_.reset();

@@ -17,6 +17,7 @@
 #include "oracle/sandbox/SandboxLob.h"
 #include "oracle/sandbox/SequenceCache.h"
 #include "oracle/sandbox/SqlFunctions.h"
+#include "oracle/sandbox/StatementCache.h"
 
 namespace quillmark::sandbox {
 
@@ -32,6 +33,7 @@ public:
     TSandboxCatalog& Catalog() { return *catalog_; }
     TSequenceCache& Sequences() { return *sequences_; }
     TDbmsOutput& Output() { return output_; }
+    TStatementCache& Statements() { return statements_; }
 
     void SetIdentity(const std::string& user, int64_t userId, int64_t sid, int64_t audsid);
     const std::string& User() const { return user_; }
@@ -91,12 +93,17 @@ public:
     void SetStoredFunctionCaller(TStoredFunctionCaller caller) {
         storedFunctionCaller_ = std::move(caller);
     }
+    const TNlsSettings& Nls() const override { return nls_; }
+    bool BreakRequested() const override { return connection_->BreakRequested(); }
+    TNlsSettings& MutableNls() { return nls_; }
 
 private:
     std::unique_ptr<TSandboxConnection> connection_;
     std::unique_ptr<TSandboxCatalog> catalog_;
     std::unique_ptr<TSequenceCache> sequences_;
     TDbmsOutput output_;
+    TNlsSettings nls_;
+    TStatementCache statements_;
     std::string user_;
     std::string schema_;
     int64_t userId_ = 0;

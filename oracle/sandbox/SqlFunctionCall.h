@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/DecimalNumber.h"
 #include "oracle/sandbox/OracleTypes.h"
 #include "oracle/sandbox/SqlFunctions.h"
 #include "oracle/sandbox/Sqlite.h"
@@ -65,8 +67,14 @@ public:
         switch (Type(i)) {
             case SQLITE_INTEGER:
                 return NumberToText(static_cast<int64_t>(sqlite3_value_int64(argv_[i])));
-            case SQLITE_FLOAT:
-                return NumberToText(sqlite3_value_double(argv_[i]));
+            case SQLITE_FLOAT: {
+                std::string text = NumberToText(sqlite3_value_double(argv_[i]));
+                const char decimal = session_->Nls().DecimalChar;
+                if (decimal != '.') {
+                    std::replace(text.begin(), text.end(), '.', decimal);
+                }
+                return text;
+            }
             case SQLITE_NULL:
                 return {};
             case SQLITE_BLOB: {
@@ -95,11 +103,38 @@ public:
         if (Type(i) == SQLITE_FLOAT) {
             return sqlite3_value_double(argv_[i]);
         }
+        const std::string text = NumericText(i);
         double value = 0;
-        if (!TextToNumber(Text(i), value)) {
+        if (!TextToNumber(text, value)) {
             InvalidNumber();
         }
+        RequireExactNumber(text);
         return value;
+    }
+
+    // A text argument as the decimal number it writes (ORA-01722 when none).
+    void NumberText(int i, TDecimalNumber& number) const {
+        const auto parsed = ParseDecimal(NumericText(i));
+        if (!parsed) {
+            InvalidNumber();
+        }
+        number = *parsed;
+    }
+
+    // A date or timestamp argument as a text in the session's format.
+    std::string DateText(const TDateTime& value, bool timestamp) const {
+        const TNlsSettings& nls = session_->Nls();
+        return FormatDateTime(value, timestamp ? nls.TimestampFormat : nls.DateFormat);
+    }
+    // A text argument read as a date in the session's format (a stored
+    // date as it stands).
+    TDateTime TextAsDate(int i, bool timestamp) const {
+        if (auto date = Date(i)) {
+            return *date;
+        }
+        const TNlsSettings& nls = session_->Nls();
+        return ParseDateTime(Text(i), timestamp ? nls.TimestampFormat : nls.DateFormat,
+                             session_->StatementTime());
     }
 
     int64_t Integer(int i) const {
@@ -153,8 +188,23 @@ public:
         ResultText(FormatStoredDate(value, fraction));
     }
     void ResultValue(int i) const { sqlite3_result_value(context_, argv_[i]); }
+    sqlite3_value* Value(int i) const { return argv_[i]; }
 
 private:
+    // A text to be read as a number, with the point for the session's
+    // decimal character.
+    std::string NumericText(int i) const {
+        std::string text = Text(i);
+        const char decimal = session_->Nls().DecimalChar;
+        if (decimal != '.') {
+            if (text.find('.') != std::string::npos) {
+                InvalidNumber();
+            }
+            std::replace(text.begin(), text.end(), decimal, '.');
+        }
+        return text;
+    }
+
     sqlite3_context* context_;
     int argc_;
     sqlite3_value** argv_;

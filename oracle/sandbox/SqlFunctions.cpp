@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
@@ -143,8 +144,8 @@ std::optional<std::string> ContextValue(const TCall& call, std::string_view para
     if (p == "LANG") {
         return std::string("US");
     }
-    if (p == "NLS_DATE_FORMAT") {
-        return std::string(kDateFormat);
+    if (const auto nls = NlsParameterValue(session.Nls(), p)) {
+        return nls;
     }
     if (p == "CLIENT_INFO") {
         return session.ClientInfo();
@@ -202,6 +203,12 @@ void FnSysContext(const TCall& call) {
     call.ResultText(*value);
 }
 
+// QM_NLS_PARAMETER(name): the session's value of an NLS parameter.
+void FnNlsParameter(const TCall& call) {
+    const auto value = NlsParameterValue(call.Session().Nls(), ascii::Upper(call.Text(0)));
+    call.ResultText(value.value_or(std::string()));
+}
+
 // ---- Columns ----
 
 // QM_COLUMN_VALUE(value, descriptor): the value as the column stores it, or
@@ -216,24 +223,73 @@ void DestroyColumnTarget(void* target) {
 }
 
 // The descriptor is a constant of the statement: it is read once and kept
-// with the statement while SQLite keeps it.
-TColumnTarget ColumnTarget(const TCall& call) {
+// with the statement while SQLite keeps it. Fresh is filled when there is
+// nothing kept yet.
+const TColumnTarget& ColumnTarget(const TCall& call, TColumnTarget& fresh) {
     if (const auto* cached = static_cast<TColumnTarget*>(sqlite3_get_auxdata(call.Context(), 1))) {
         return *cached;
     }
     const std::string descriptor = call.Text(1);
     const std::size_t bar = descriptor.find('|');
-    TColumnTarget target;
-    target.QualifiedName = descriptor.substr(0, bar);
+    fresh.QualifiedName = descriptor.substr(0, bar);
     if (bar != std::string::npos) {
-        target.Type = FromSqliteType(descriptor.substr(bar + 1)).value_or(TOracleType{});
+        fresh.Type = FromSqliteType(descriptor.substr(bar + 1)).value_or(TOracleType{});
     }
-    sqlite3_set_auxdata(call.Context(), 1, new TColumnTarget(target), DestroyColumnTarget);
-    return target;
+    sqlite3_set_auxdata(call.Context(), 1, new TColumnTarget(fresh), DestroyColumnTarget);
+    return fresh;
+}
+
+// A value for a NUMBER column: rounded to the scale in decimal (1.005 to
+// two places is 1.01), checked against the precision, and kept exactly.
+void StoreNumber(const TCall& call, const TOracleType& type) {
+    TDecimalNumber number;
+    if (call.Type(0) == SQLITE_INTEGER) {
+        number = DecimalOf(static_cast<int64_t>(sqlite3_value_int64(call.Value(0))));
+    } else if (call.Type(0) == SQLITE_FLOAT) {
+        const double value = sqlite3_value_double(call.Value(0));
+        if (!std::isfinite(value)) {
+            Fail(1426, "numeric overflow");
+        }
+        number = DecimalOf(value);
+    } else {
+        // Checks the text as an implicit conversion does.
+        call.NumberText(0, number);
+    }
+    if (type.Scale) {
+        number.Round(*type.Scale);
+    }
+    const int precision = type.Precision && *type.Precision > 0 ? *type.Precision : 38;
+    if (!number.FitsIntegerDigits(precision - type.Scale.value_or(0))) {
+        Fail(1438, "value larger than specified precision allowed for this column");
+    }
+    if (const auto integer = number.AsInt64()) {
+        call.ResultInteger(*integer);
+        return;
+    }
+    if (!number.IsExact() && call.Type(0) == SQLITE_TEXT) {
+        RequireExactNumber(number.ToText());
+    }
+    call.ResultNumber(number.AsDouble());
+}
+
+// Stops a writing statement between rows when a break asks for it.
+void CheckBreak(const TCall& call) {
+    if (call.Session().BreakRequested()) {
+        Fail(1013, "user requested cancel of current operation");
+    }
+}
+
+// QM_CONTINUE(): true, or the break's error; written into the conditions
+// of UPDATE and DELETE.
+void FnContinue(const TCall& call) {
+    CheckBreak(call);
+    call.ResultInteger(1);
 }
 
 void FnColumnValue(const TCall& call) {
-    const TColumnTarget target = ColumnTarget(call);
+    CheckBreak(call);
+    TColumnTarget fresh;
+    const TColumnTarget& target = ColumnTarget(call, fresh);
     const TOracleType& type = target.Type;
     if (call.Type(0) == SQLITE_NULL) {
         call.ResultNull();
@@ -259,34 +315,19 @@ void FnColumnValue(const TCall& call) {
         if (call.Date(0)) {
             Fail(932, "inconsistent datatypes: expected NUMBER got DATE");
         }
-        double value = call.Number(0);
-        if (type.Kind == TOracleTypeKind::Number && type.Scale) {
-            value = RoundHalfAway(value, *type.Scale);
-            if (type.Precision && *type.Precision > 0) {
-                const double limit =
-                    std::pow(10.0, static_cast<double>(*type.Precision - *type.Scale));
-                if (std::fabs(value) >= limit) {
-                    Fail(1438, "value larger than specified precision allowed for this column");
-                }
-            }
-        }
-        if (type.Kind == TOracleTypeKind::Number && !type.Scale && call.IsInteger(0)) {
-            call.ResultValue(0);
+        if (type.Kind != TOracleTypeKind::Number) {
+            call.ResultNumber(call.Number(0));
             return;
         }
-        call.ResultNumber(value);
+        StoreNumber(call, type);
         return;
     }
     if (type.IsDateTime()) {
         if (call.IsNumber(0)) {
             Fail(932, "inconsistent datatypes: expected DATE got NUMBER");
         }
-        auto date = call.Date(0);
-        if (!date) {
-            date = ParseDateTime(call.Text(0), kDateFormat, call.Session().StatementTime());
-        }
-        call.ResultDate(*date,
-                        type.Kind == TOracleTypeKind::Timestamp ? type.Precision.value_or(6) : 0);
+        const bool timestamp = type.Kind == TOracleTypeKind::Timestamp;
+        call.ResultDate(call.TextAsDate(0, timestamp), timestamp ? type.Precision.value_or(6) : 0);
         return;
     }
     if (type.Kind == TOracleTypeKind::Raw || type.Kind == TOracleTypeKind::Blob) {
@@ -341,11 +382,8 @@ void FnCast(const TCall& call) {
         }
         call.ResultNumber(value);
     } else if (type->IsDateTime()) {
-        auto date = call.Date(0);
-        if (!date) {
-            date = ParseDateTime(call.Text(0), kDateFormat, call.Session().StatementTime());
-        }
-        call.ResultDate(*date, type->Kind == TOracleTypeKind::Timestamp ? 6 : 0);
+        const bool timestamp = type->Kind == TOracleTypeKind::Timestamp;
+        call.ResultDate(call.TextAsDate(0, timestamp), timestamp ? 6 : 0);
     } else {
         std::string text = call.Text(0);
         if (type->Length > 0 && static_cast<int>(text.size()) > type->Length) {
@@ -572,6 +610,8 @@ constexpr TScalar kScalars[] = {
     {"QM_SUBTRACT", 2, true, FnSubtract},
     {"QM_DIVIDE", 2, true, FnDivide},
     {"QM_COLUMN_VALUE", 2, false, FnColumnValue},
+    {"QM_NLS_PARAMETER", 1, false, FnNlsParameter},
+    {"QM_CONTINUE", 0, false, FnContinue},
     {"QM_CAST", 2, false, FnCast},
     {"QM_NEXTVAL", 2, false, FnNextval},
     {"QM_CURRVAL", 2, false, FnCurrval},
@@ -687,6 +727,54 @@ void DestroyRegistration(void* data) {
     delete static_cast<TRegistration*>(data);
 }
 
+int CompareBlankPadded(void*, int leftSize, const void* left, int rightSize, const void* right) {
+    const auto* a = static_cast<const unsigned char*>(left);
+    const auto* b = static_cast<const unsigned char*>(right);
+    while (leftSize > 0 && a[leftSize - 1] == ' ') {
+        --leftSize;
+    }
+    while (rightSize > 0 && b[rightSize - 1] == ' ') {
+        --rightSize;
+    }
+    const int common = std::min(leftSize, rightSize);
+    const int order = common > 0 ? std::memcmp(a, b, static_cast<std::size_t>(common)) : 0;
+    if (order != 0) {
+        return order;
+    }
+    return leftSize < rightSize ? -1 : (leftSize > rightSize ? 1 : 0);
+}
+
+// A DATE or TIMESTAMP column compared with a text in the session's format
+// (WHERE hired = '05.03.2024' under NLS_DATE_FORMAT = 'DD.MM.YYYY'): the
+// text is read as a date first. Stored dates compare as they are.
+int CompareDates(void* data, int leftSize, const void* left, int rightSize, const void* right) {
+    const std::string_view a(static_cast<const char*>(left), static_cast<std::size_t>(leftSize));
+    const std::string_view b(static_cast<const char*>(right), static_cast<std::size_t>(rightSize));
+    const auto* session = static_cast<const TFunctionSession*>(data);
+    auto stored = [session](std::string_view text) -> std::string {
+        if (ParseStoredDate(text)) {
+            return std::string(text);
+        }
+        const TNlsSettings& nls = session->Nls();
+        const std::string cp1251 = FromUtf8(text);
+        for (const std::string* format : {&nls.DateFormat, &nls.TimestampFormat}) {
+            try {
+                return FormatStoredDate(ParseDateTime(cp1251, *format, session->StatementTime()),
+                                        format == &nls.TimestampFormat ? 6 : 0);
+            } catch (...) {
+                // Not a date in this format.
+            }
+        }
+        return std::string(text);
+    };
+    if (session == nullptr || session->Nls().StoredDateForms()) {
+        const int order = a.compare(b);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    const int order = stored(a).compare(stored(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 void CheckRegistration(sqlite3* db, int rc) {
     CheckSqlite(db, rc);
 }
@@ -712,6 +800,10 @@ void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session) {
                                            Trampoline, nullptr, nullptr, DestroyRegistration));
     }
     RegisterAggregates(db);
+    CheckRegistration(db, sqlite3_create_collation(db, std::string(kBlankPaddedCollation).c_str(),
+                                                   SQLITE_UTF8, nullptr, CompareBlankPadded));
+    CheckRegistration(db, sqlite3_create_collation(db, std::string(kDateCollation).c_str(),
+                                                   SQLITE_UTF8, session, CompareDates));
 }
 
 std::string ColumnValueDescriptor(const std::string& owner, const std::string& table,

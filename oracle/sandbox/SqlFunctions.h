@@ -14,6 +14,7 @@
 
 #include "oracle/OracleValue.h"
 #include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/NlsSettings.h"
 #include "oracle/sandbox/SqlTranslator.h"
 
 namespace quillmark::sandbox {
@@ -40,6 +41,12 @@ public:
     // PL/SQL the call is not supported.
     virtual TOracleValue CallStoredFunction(const std::vector<std::string>& name,
                                             const std::vector<TOracleValue>& arguments);
+    // The formats and numeric characters of implicit conversions.
+    virtual const TNlsSettings& Nls() const { return DefaultNls(); }
+    // Whether a break asks the running statement to stop. Functions of a
+    // writing statement check it: SQLite's own interruption of a write
+    // would roll the whole transaction back.
+    virtual bool BreakRequested() const { return false; }
 };
 
 // How the translator may call an Oracle function.
@@ -57,8 +64,16 @@ struct TSqlFunctionInfo {
 // the sandbox knows.
 const TSqlFunctionInfo* FindSqlFunction(std::string_view oracleName);
 
-// Registers every function on Db for Session, which must outlive Db's use.
+// Registers every function on Db for Session, which must outlive Db's use,
+// and the collations of CHAR and date columns.
 void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session);
+
+// The collation of CHAR columns: texts compare as if the shorter were
+// padded with blanks to the longer one's length.
+inline constexpr std::string_view kBlankPaddedCollation = "QM_CHAR";
+// The collation of DATE and TIMESTAMP columns: a text that is no stored
+// date is read in the session's NLS date or timestamp format.
+inline constexpr std::string_view kDateCollation = "QM_DATE";
 
 // The descriptor of a column that QM_COLUMN_VALUE checks values against:
 // «owner.table.column» and the type.

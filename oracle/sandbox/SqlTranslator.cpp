@@ -6,6 +6,7 @@
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/DecimalNumber.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlFunctions.h"
 #include "oracle/sandbox/SqlParser.h"
@@ -833,6 +834,10 @@ void TSqlTranslator::WriteExpr(TWriter& out, const TExpr& expr) {
     switch (expr.Kind) {
         case TSqlExprKind::Number:
             out.Mark(expr.Pos);
+            if (const auto number = ParseDecimal(expr.Text); number && !number->IsExact()) {
+                // SQLite would keep it as a double, changed in its last digits.
+                throw InexactNumberError(expr.Text, expr.Pos.Line, expr.Pos.Column);
+            }
             out << expr.Text;
             return;
         case TSqlExprKind::String:

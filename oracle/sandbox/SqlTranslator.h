@@ -100,6 +100,8 @@ struct TTranslation {
     std::vector<TPositionMark> Marks;
     // Bind variable names in the order of the SQLite parameters ?1, ?2, ...
     std::vector<std::string> Binds;
+    // With literal parameters: the type of the column each one goes into.
+    std::map<std::string, TOracleType> LiteralColumns;
     // The result columns of a query.
     std::vector<TResultColumn> Columns;
     // The objects named directly: tables, views, sequences, synonyms.
@@ -143,6 +145,13 @@ public:
     // over one table (for the locators of SELECT ... FOR UPDATE).
     void SetRowidColumn() { rowidColumn_ = true; }
 
+    // Writes the literals given as column values (numbers, texts, DATE and
+    // TIMESTAMP literals) as plain parameters, so that the SQLite statement
+    // can be run again for the same statement with other literals that fit
+    // their columns as they stand (LiteralFitsColumn). Their names in
+    // TTranslation::Binds are LiteralParameterName's.
+    void SetLiteralParameters(bool on) { literalParameters_ = on; }
+
 private:
     class TWriter;
     struct THierarchy;
@@ -161,6 +170,7 @@ private:
     void WriteBinary(TWriter& out, const TExpr& expr);
     void WriteOrderBy(TWriter& out, const std::vector<TOrderItem>& items);
     void WriteQuantified(TWriter& out, const TExpr& expr);
+    void WriteDmlCondition(TWriter& out, const TExpr* where);
     void WriteColumnValue(TWriter& out, const TExpr& value, const TColumnDefinition& column,
                           const TResolvedTable& table);
     TResolvedTable ResolveDmlTarget(const TTableRef& target, TTranslation& result);
@@ -180,6 +190,7 @@ private:
     std::vector<std::string> hierarchyColumns_;
     std::map<std::string, int> bindIndexes_;
     int depth_ = 0;
+    bool literalParameters_ = false;
 };
 
 // The session's table of DBMS_XPLAN.DISPLAY lines (column PLAN_TABLE_OUTPUT).
@@ -187,6 +198,17 @@ inline constexpr std::string_view kPlanOutputSqlName = "temp.\"QM$PLAN_OUTPUT\""
 
 // The heading of the rowid column SetRowidColumn adds.
 inline constexpr std::string_view kRowidHeading = "QM$ROWID";
+// The parameter name of the literal Ordinal (counting the statement's
+// number and text tokens from 0): «#N3» a number, «#M3» a number with a
+// minus before it, «#S3» a text, «#D3» and «#T3» DATE and TIMESTAMP literals.
+std::string LiteralParameterName(char kind, int ordinal);
+// Whether a literal goes into a column of Type as it stands: no rounding,
+// padding, conversion or check is needed.
+bool LiteralFitsColumn(const TExpr& value, const TOracleType& type);
+// Whether a bind name is a literal's parameter.
+inline bool IsLiteralParameter(std::string_view name) {
+    return !name.empty() && name[0] == '#';
+}
 
 // «"NAME"» with any double quote in it doubled.
 std::string QuoteIdentifier(std::string_view name);

@@ -86,6 +86,12 @@ std::string TTableDdl::TranslateExpression(const std::string& text, const std::s
 
 std::string TTableDdl::ColumnSql(const TTableModel& model, const TColumnDefinition& column) {
     std::string sql = QuoteIdentifier(column.Name) + " " + column.Type.SqliteType();
+    if (column.Type.Kind == TOracleTypeKind::Char || column.Type.Kind == TOracleTypeKind::NChar) {
+        // Compared as Oracle compares CHAR values: trailing blanks do not count.
+        sql += " COLLATE " + std::string(kBlankPaddedCollation);
+    } else if (column.Type.IsDateTime()) {
+        sql += " COLLATE " + std::string(kDateCollation);
+    }
     if (!column.Nullable) {
         sql += " NOT NULL";
     }

@@ -311,10 +311,19 @@ void FnTranslate(const TCall& call) {
 void FnConcat(const TCall& call) {
     std::string result;
     bool allNull = true;
+    // Dates are texts in the stored form: in another session format they
+    // are written out in it.
+    const bool storedDates = call.Session().Nls().StoredDateForms();
     for (int i = 0; i < call.Count(); ++i) {
         if (!call.IsNull(i)) {
             allNull = false;
-            result += call.Text(i);
+            std::string text = call.Text(i);
+            if (!storedDates && text.size() >= 19) {
+                if (const auto date = call.Date(i)) {
+                    text = call.DateText(*date, text.size() > 19);
+                }
+            }
+            result += text;
         }
     }
     if (allNull) {

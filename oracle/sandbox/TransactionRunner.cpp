@@ -1,5 +1,7 @@
 #include "oracle/sandbox/TransactionRunner.h"
 
+#include "oracle/AsciiText.h"
+#include "oracle/sandbox/NlsSettings.h"
 #include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlTranslator.h"
@@ -146,9 +148,17 @@ std::unique_ptr<TOracleCursor> TTransactionRunner::RunSessionStatement(
             session_.SetSchema(schema);
         } else if (parameter.Name == "EDITION" || parameter.Name == "CONTAINER") {
             throw NotSupported("ALTER SESSION SET " + parameter.Name);
+        } else if (IsNlsParameter(parameter.Name)) {
+            const std::string text =
+                value.Kind == TSqlTokenKind::String ? value.Text : ascii::Upper(value.Text);
+            try {
+                SetNlsParameter(session_.MutableNls(), parameter.Name, text);
+            } catch (const EOracleError& error) {
+                throw EOracleError(error.what(), error.ErrorCode(), value.Line, value.Column);
+            }
         }
-        // Other parameters (NLS settings, optimizer and trace switches)
-        // are accepted: the sandbox's answers do not depend on them.
+        // Other parameters (optimizer and trace switches, ...) are
+        // accepted: the sandbox's answers do not depend on them.
     } while (!stream.AtEnd() && stream.PeekIsIdentifier());
     stream.ExpectEnd(922);
     return std::make_unique<TSandboxCursor>(info.FunctionCode, 0);

@@ -2,6 +2,9 @@
 // savepoints, sequences outside the transaction, and what other sessions see.
 #include "tests/sandbox/SandboxFixture.h"
 
+#include <chrono>
+#include <thread>
+
 namespace quillmark::sandbox {
 namespace {
 
@@ -87,6 +90,69 @@ TEST_F(TransactionTest, OtherSessionsSeeCommittedWorkOnly) {
     Execute(*other, "INSERT INTO t VALUES (2)");
     other->LogOff();
     EXPECT_EQ(Value("SELECT COUNT(*) FROM t"), "1");
+}
+
+TEST_F(TransactionTest, AFailingStatementUndoesOnlyItself) {
+    RunAll({"CREATE TABLE k (x NUMBER PRIMARY KEY, y NUMBER(3))", "INSERT INTO k VALUES (3, 1)",
+            "INSERT INTO t VALUES (1)"});
+    const struct {
+        const char* Statement;
+        int ErrorCode;
+    } cases[] = {
+        // The third row collides with the key inserted before.
+        {"INSERT INTO k (x) SELECT LEVEL FROM dual CONNECT BY LEVEL <= 5", 1},
+        {"INSERT INTO k SELECT x + 10, 5000 FROM k", 1438},
+        // The second row of the update is too large.
+        {"UPDATE k SET y = y * 1000 WHERE x >= 3", 1438},
+        {"INSERT INTO k (x) VALUES (3)", 1},
+        {"DELETE FROM k WHERE 1 / (x - 3) > 0", 1476},
+    };
+    Run("INSERT INTO k VALUES (4, 2)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        EXPECT_EQ(Error(c.Statement).ErrorCode(), c.ErrorCode);
+        // The earlier statements' uncommitted rows are all still there.
+        EXPECT_EQ(Rows("SELECT x, y FROM k ORDER BY x"), (TRows{{"3", "1"}, {"4", "2"}}));
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM t"), "1");
+    }
+    Run("COMMIT");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM k"), "2");
+}
+
+TEST_F(TransactionTest, ABreakUndoesOnlyTheRunningStatement) {
+    RunAll({"INSERT INTO t VALUES (1)", "CREATE TABLE big (x NUMBER)",
+            "INSERT INTO big SELECT LEVEL FROM dual CONNECT BY LEVEL <= 1000",
+            "INSERT INTO t VALUES (2)"});
+    const char* statements[] = {
+        "INSERT INTO t SELECT LEVEL FROM dual CONNECT BY LEVEL <= 100000000",
+        "INSERT INTO t SELECT * FROM (SELECT LEVEL FROM dual CONNECT BY LEVEL <= 100000000)",
+        // Each row takes a while.
+        "UPDATE big SET x = x + 1 WHERE x > (SELECT COUNT(*) FROM big a, big b WHERE a.x = big.x)",
+        "DELETE FROM big WHERE x > (SELECT COUNT(*) FROM big a, big b WHERE a.x = big.x)",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        TOracleQuery query(session_.get());
+        query.SetThreaded(true);
+        query.SetSQL(statement);
+        query.Execute();
+        // The statement may not have started yet: break until it ends.
+        while (query.ThreadIsRunning()) {
+            session_->Break();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        query.WaitForThread();
+        ASSERT_TRUE(query.ThreadError());
+        try {
+            std::rethrow_exception(query.ThreadError());
+        } catch (const EOracleError& error) {
+            EXPECT_EQ(error.ErrorCode(), 1013);
+        }
+        EXPECT_EQ(Rows("SELECT x FROM t ORDER BY x"), (TRows{{"1"}, {"2"}}));
+        EXPECT_EQ(Value("SELECT COUNT(*) || ':' || SUM(x) FROM big"), "1000:500500");
+    }
+    Run("COMMIT");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM t"), "2");
 }
 
 }  // namespace

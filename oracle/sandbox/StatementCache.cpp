@@ -1,0 +1,157 @@
+#include "oracle/sandbox/StatementCache.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "oracle/AsciiText.h"
+#include "oracle/sandbox/DateTime.h"
+#include "oracle/sandbox/DecimalNumber.h"
+
+namespace quillmark::sandbox {
+
+namespace {
+
+bool IsLiteral(const TToken& token) {
+    return token.Kind == TSqlTokenKind::Number || token.Kind == TSqlTokenKind::String;
+}
+
+// The literal tokens of a statement, in order.
+std::vector<const TToken*> LiteralTokens(const std::vector<TToken>& tokens) {
+    std::vector<const TToken*> literals;
+    for (const TToken& token : tokens) {
+        if (IsLiteral(token)) {
+            literals.push_back(&token);
+        }
+    }
+    return literals;
+}
+
+// «#N3» -> 'N', 3.
+bool ReadParameter(const std::string& name, char& kind, std::size_t& ordinal) {
+    if (!IsLiteralParameter(name) || name.size() < 3) {
+        return false;
+    }
+    kind = name[1];
+    const auto result = std::from_chars(name.data() + 2, name.data() + name.size(), ordinal);
+    return result.ec == std::errc() && result.ptr == name.data() + name.size();
+}
+
+}  // namespace
+
+std::string TStatementCache::ShapeKey(const std::vector<TToken>& tokens,
+                                      const std::string& schema) {
+    std::string key = schema;
+    key += '\x1F';
+    for (const TToken& token : tokens) {
+        key += static_cast<char>('0' + static_cast<int>(token.Kind));
+        if (token.Kind == TSqlTokenKind::Number) {
+            key += 'N';
+        } else if (token.Kind == TSqlTokenKind::String) {
+            key += 'S';
+        } else {
+            key += token.Text;
+        }
+        key += '\x1F';
+    }
+    return key;
+}
+
+bool TStatementCache::CoversAllLiterals(const TTranslation& translation,
+                                        const std::vector<TToken>& tokens) {
+    const std::vector<const TToken*> literals = LiteralTokens(tokens);
+    std::vector<bool> covered(literals.size(), false);
+    for (const std::string& name : translation.Binds) {
+        char kind = 0;
+        std::size_t ordinal = 0;
+        if (!IsLiteralParameter(name)) {
+            continue;
+        }
+        if (!ReadParameter(name, kind, ordinal) || ordinal >= literals.size()) {
+            return false;
+        }
+        covered[ordinal] = true;
+    }
+    return std::all_of(covered.begin(), covered.end(), [](bool c) { return c; });
+}
+
+bool TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslation& translation,
+                                   const std::vector<TToken>& tokens) {
+    const std::vector<const TToken*> literals = LiteralTokens(tokens);
+    for (std::size_t i = 0; i < translation.Binds.size(); ++i) {
+        const std::string& name = translation.Binds[i];
+        char kind = 0;
+        std::size_t ordinal = 0;
+        if (!ReadParameter(name, kind, ordinal) || ordinal >= literals.size()) {
+            continue;
+        }
+        const auto column = translation.LiteralColumns.find(name);
+        if (column == translation.LiteralColumns.end()) {
+            return false;
+        }
+        const TToken& token = *literals[ordinal];
+        // The literal as the translator sees it (a minus sign changes no fit).
+        TExpr value;
+        value.Text = token.Text;
+        value.Kind = kind == 'S'                  ? TSqlExprKind::String
+                     : kind == 'D' || kind == 'T' ? TSqlExprKind::DateLiteral
+                                                  : TSqlExprKind::Number;
+        value.TypeName = kind == 'T' ? "TIMESTAMP" : "DATE";
+        if (!LiteralFitsColumn(value, column->second)) {
+            return false;
+        }
+        const int index = static_cast<int>(i) + 1;
+        switch (kind) {
+            case 'N':
+            case 'M': {
+                const auto number = ParseDecimal(token.Text);
+                if (!number || !number->IsExact()) {
+                    return false;
+                }
+                const bool negate = kind == 'M';
+                if (const auto integer = number->AsInt64()) {
+                    statement.Bind(index, negate ? -*integer : *integer);
+                } else {
+                    statement.Bind(index, negate ? -number->AsDouble() : number->AsDouble());
+                }
+                break;
+            }
+            case 'D':
+            case 'T': {
+                const std::string_view text = ascii::Trim(token.Text);
+                const auto date = ParseStoredDate(text);
+                const bool timestamp = kind == 'T';
+                if (!date || (!timestamp && text.size() != 10)) {
+                    return false;
+                }
+                statement.Bind(index, FormatStoredDate(*date, timestamp ? 6 : 0));
+                break;
+            }
+            default:
+                statement.Bind(index, std::string_view(token.Text));
+                break;
+        }
+    }
+    return true;
+}
+
+TStatementCache::TEntry* TStatementCache::Find(const std::string& key, uint64_t generation) {
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) {
+        return nullptr;
+    }
+    if (found->second.Generation != generation) {
+        entries_.erase(found);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+TStatementCache::TEntry& TStatementCache::Add(const std::string& key, TEntry entry) {
+    if (entries_.size() >= kMaxEntries) {
+        entries_.clear();
+    }
+    return entries_.insert_or_assign(key, std::move(entry)).first->second;
+}
+
+}  // namespace quillmark::sandbox
