@@ -421,9 +421,9 @@ TEST_F(SandboxWorkflowTest, SpoolOutPrintsThroughLpWhenThereIsOne) {
     std::filesystem::current_path(previous);
 
     EXPECT_EQ(printed.exitCode, 0) << printed.out;
-    EXPECT_EQ(ReadWholeFile(folder_.File("lp-args.txt")), "--\nPRINTED.LST\n");
+    EXPECT_EQ(ReadWholeFile(folder_.File("lp-args.txt")), "--\nprinted.lst\n");
     EXPECT_FALSE(Contains(printed.out, "Ошибка печати текста.")) << printed.out;
-    EXPECT_TRUE(Contains(ReadWholeFile(folder_.File("PRINTED.LST")), "на бумагу"_cp));
+    EXPECT_TRUE(Contains(ReadWholeFile(folder_.File("printed.lst")), "на бумагу"_cp));
 
     EXPECT_TRUE(Contains(missing.out, "Ошибка печати текста. (команда lp не найдена)\n"))
         << missing.out;
