@@ -9,6 +9,7 @@
 #include "oracle/sandbox/PlSqlInterpreter.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SessionState.h"
+#include "oracle/sandbox/SqlTranslator.h"
 
 namespace quillmark::sandbox::plsql {
 
@@ -64,17 +65,6 @@ bool IsCondition(const TPlSqlExpr& expr) {
         default:
             return false;
     }
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'') {
-            quoted += '\'';
-        }
-    }
-    return quoted + "'";
 }
 
 EOracleError UnsupportedExpression(const std::string& what, TSourcePos pos) {
@@ -493,7 +483,7 @@ std::string TInterpreter::RenderSql(const TPlSqlExpr& expr, TScope& scope,
         case TExprKind::Number:
             return expr.Value;
         case TExprKind::String:
-            return Quoted(expr.Value);
+            return QuoteLiteral(expr.Value);
         case TExprKind::Null:
             return "NULL";
         case TExprKind::Boolean:
@@ -501,7 +491,7 @@ std::string TInterpreter::RenderSql(const TPlSqlExpr& expr, TScope& scope,
         case TExprKind::Bind:
             return AddBind(binds, Eval(expr, scope));
         case TExprKind::TypedLiteral:
-            return expr.Op + " " + Quoted(expr.Value);
+            return expr.Op + " " + QuoteLiteral(expr.Value);
         case TExprKind::Keyword:
             return expr.Value;
         case TExprKind::Name: {

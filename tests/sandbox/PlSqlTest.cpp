@@ -1,8 +1,6 @@
 // The sandbox's PL/SQL: anonymous blocks and calls of stored units run by
 // the interpreter, with Oracle's errors, traces and parameter modes, the
 // supplied packages, and recompilation of invalid units.
-#include <chrono>
-#include <thread>
 
 #include "tests/sandbox/SandboxFixture.h"
 
@@ -467,23 +465,7 @@ TEST_F(PlSqlTest, ALongSleepEndsWithABreakAndTheSessionGoesOn) {
     for (const char* sleep :
          {"BEGIN dbms_lock.sleep(600); END;", "BEGIN dbms_session.sleep(600); END;"}) {
         SCOPED_TRACE(sleep);
-        TOracleQuery query(session_.get());
-        query.SetSQL(sleep);
-        query.SetThreaded(true);
-        query.Execute();
-        // A break before the call reaches the session is lost: repeat it
-        // until the call has ended.
-        while (query.ThreadIsRunning()) {
-            session_->Break();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        query.WaitForThread();
-        ASSERT_TRUE(query.ThreadError());
-        try {
-            std::rethrow_exception(query.ThreadError());
-        } catch (const EOracleError& error) {
-            EXPECT_EQ(error.ErrorCode(), 1013);
-        }
+        EXPECT_EQ(RunAndBreak(*session_, sleep).ErrorCode(), 1013);
         EXPECT_EQ(Value("SELECT 1 FROM dual"), "1");
         EXPECT_EQ(Output("BEGIN dbms_lock.sleep(0); dbms_output.put_line('awake'); END;"),
                   (TLines{"awake"}));

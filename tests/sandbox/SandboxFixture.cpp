@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace quillmark::sandbox {
 
 TTempDirectory::TTempDirectory() {
@@ -62,6 +65,26 @@ EOracleError ErrorOf(TOracleSession& session, const std::string& sql) {
     }
     ADD_FAILURE() << "No error from: " << sql;
     return EOracleError("", 0);
+}
+
+EOracleError RunAndBreak(TOracleSession& session, const std::string& sql) {
+    TOracleQuery query(&session);
+    query.SetThreaded(true);
+    query.SetSQL(sql);
+    query.Execute();
+    while (query.ThreadIsRunning()) {
+        session.Break();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    query.WaitForThread();
+    if (!query.ThreadError()) {
+        return EOracleError("ORA-00000: normal, successful completion", 0);
+    }
+    try {
+        std::rethrow_exception(query.ThreadError());
+    } catch (const EOracleError& error) {
+        return error;
+    }
 }
 
 std::string SandboxTest::Value(const std::string& sql) {

@@ -39,6 +39,11 @@ TRows QueryRows(TOracleSession& session, const std::string& sql);
 int64_t Execute(TOracleSession& session, const std::string& sql);
 // The error a statement raises; fails the test when it succeeds.
 EOracleError ErrorOf(TOracleSession& session, const std::string& sql);
+// Starts the statement on its own thread and breaks the session again and
+// again until the statement ends (a break that comes before the call reaches
+// the session is lost); returns the error that ended it, ORA-00000 when it
+// succeeded.
+EOracleError RunAndBreak(TOracleSession& session, const std::string& sql);
 
 class SandboxTest : public testing::Test {
 protected:

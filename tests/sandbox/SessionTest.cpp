@@ -2,9 +2,6 @@
 // on one sandbox, and a break from another thread.
 #include "tests/sandbox/SandboxFixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "oracle/sandbox/CatalogSchema.h"
 #include "oracle/sandbox/SandboxLocation.h"
 
@@ -230,22 +227,11 @@ TEST_F(SessionTest, SessionsShareCommittedWorkAndWaitForLocks) {
 
 TEST_F(SessionTest, ABreakFromAnotherThreadCancelsTheRunningStatement) {
     auto session = LogOn("scott/tiger");
-    TOracleQuery query(session.get());
-    query.SetThreaded(true);
-    query.SetSQL("SELECT COUNT(*) FROM (SELECT LEVEL FROM dual CONNECT BY LEVEL <= 100000000)");
-    query.Execute();
-    // The statement may not have reached SQLite yet: break until it ends.
-    while (query.ThreadIsRunning()) {
-        session->Break();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    query.WaitForThread();
-    ASSERT_TRUE(query.ThreadError());
-    try {
-        std::rethrow_exception(query.ThreadError());
-    } catch (const EOracleError& error) {
-        EXPECT_STREQ(error.what(), "ORA-01013: user requested cancel of current operation");
-    }
+    EXPECT_STREQ(
+        RunAndBreak(*session,
+                    "SELECT COUNT(*) FROM (SELECT LEVEL FROM dual CONNECT BY LEVEL <= 100000000)")
+            .what(),
+        "ORA-01013: user requested cancel of current operation");
     EXPECT_EQ(QueryRows(*session, "SELECT 1 FROM dual"), (TRows{{"1"}}));
 }
 

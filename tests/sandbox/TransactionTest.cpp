@@ -2,9 +2,6 @@
 // savepoints, sequences outside the transaction, and what other sessions see.
 #include "tests/sandbox/SandboxFixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace quillmark::sandbox {
 namespace {
 
@@ -132,22 +129,7 @@ TEST_F(TransactionTest, ABreakUndoesOnlyTheRunningStatement) {
     };
     for (const char* statement : statements) {
         SCOPED_TRACE(statement);
-        TOracleQuery query(session_.get());
-        query.SetThreaded(true);
-        query.SetSQL(statement);
-        query.Execute();
-        // The statement may not have started yet: break until it ends.
-        while (query.ThreadIsRunning()) {
-            session_->Break();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        query.WaitForThread();
-        ASSERT_TRUE(query.ThreadError());
-        try {
-            std::rethrow_exception(query.ThreadError());
-        } catch (const EOracleError& error) {
-            EXPECT_EQ(error.ErrorCode(), 1013);
-        }
+        EXPECT_EQ(RunAndBreak(*session_, statement).ErrorCode(), 1013);
         EXPECT_EQ(Rows("SELECT x FROM t ORDER BY x"), (TRows{{"1"}, {"2"}}));
         EXPECT_EQ(Value("SELECT COUNT(*) || ':' || SUM(x) FROM big"), "1000:500500");
     }
