@@ -212,12 +212,17 @@ TEST_F(DdlTriggerTest, DisabledTriggersDoNotFire) {
 TEST_F(DdlTriggerTest, TheDictionaryShowsTriggersOnEvents) {
     CreateLogger("LOG_DDL", "BEFORE CREATE OR ALTER");
     CreateLogger("LOG_ALL", "AFTER DDL", "DATABASE");
+    CreateLogger("LOG_NAMED", "AFTER DROP", "scott.SCHEMA");
     EXPECT_EQ(
         Rows("SELECT trigger_name, trigger_type, triggering_event, base_object_type, "
              "table_owner, NVL(table_name, '-'), status FROM user_triggers "
              "ORDER BY trigger_name"),
         (TRows{{"LOG_ALL", "AFTER EVENT", "DDL", "DATABASE", "SYS", "-", "ENABLED"},
-               {"LOG_DDL", "BEFORE EVENT", "CREATE OR ALTER", "SCHEMA", "SCOTT", "-", "ENABLED"}}));
+               {"LOG_DDL", "BEFORE EVENT", "CREATE OR ALTER", "SCHEMA", "SCOTT", "-", "ENABLED"},
+               {"LOG_NAMED", "AFTER EVENT", "DROP", "SCHEMA", "SCOTT", "-", "ENABLED"}}));
+    EXPECT_EQ(
+        Error("CREATE TRIGGER watch BEFORE CREATE ON nobody.SCHEMA BEGIN NULL; END;").ErrorCode(),
+        1918);
 }
 
 TEST_F(DdlTriggerTest, SchemaTriggersFireForTheirUserDatabaseTriggersForEveryone) {
