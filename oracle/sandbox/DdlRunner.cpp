@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/DdlParser.h"
@@ -90,6 +91,10 @@ std::unique_ptr<TOracleCursor> TDdlRunner::Run(std::string_view text,
                                                const std::vector<TToken>& tokens,
                                                const TStatementInfo& info) {
     text_ = text;
+    if (session_.DdlEvent() != nullptr) {
+        // A trigger's body runs inside the DDL's transaction, which DDL would commit.
+        throw OraErrorAt(30511, "invalid DDL operation in system triggers", tokens.front());
+    }
     if (info.Class != TStatementClass::StoredCode) {
         for (const TToken& token : tokens) {
             if (token.Kind == TSqlTokenKind::Bind) {
@@ -116,6 +121,13 @@ std::unique_ptr<TOracleCursor> TDdlRunner::Run(std::string_view text,
     const bool rebuildsTables = first.Is("ALTER") || first.Is("DROP");
     session_.RunDdl(
         [&] {
+            std::optional<TDdlTriggers> triggers;
+            if (triggerBodies_) {
+                triggers.emplace(
+                    session_, resolver_, triggerBodies_,
+                    DescribeDdlEvent(tokens, info, session_.Schema(), session_.Catalog()));
+                triggers->FireBefore();
+            }
             TTokenStream stream(tokens);
             const TToken& verb = stream.Next();
             if (verb.Is("CREATE")) {
@@ -147,6 +159,9 @@ std::unique_ptr<TOracleCursor> TDdlRunner::Run(std::string_view text,
                 }
             } else {
                 throw OraErrorAt(900, "invalid SQL statement", verb);
+            }
+            if (triggers) {
+                triggers->FireAfter();
             }
         },
         rebuildsTables);

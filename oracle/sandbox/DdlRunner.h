@@ -1,6 +1,8 @@
 // Runs DDL: every CREATE, ALTER and DROP, TRUNCATE, RENAME, COMMENT,
 // GRANT, REVOKE, ANALYZE and PURGE. DDL commits the open transaction before
 // it runs and is committed itself (or undone as a whole when it fails).
+// The triggers on the DDL of the user's schema and of the database fire
+// inside that transaction when the runner is given their bodies' runner.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "oracle/OracleCursor.h"
 #include "oracle/OracleVariables.h"
+#include "oracle/sandbox/DdlTriggers.h"
 #include "oracle/sandbox/SandboxResolver.h"
 #include "oracle/sandbox/SessionState.h"
 #include "oracle/sandbox/StatementClassifier.h"
@@ -18,8 +21,9 @@ namespace quillmark::sandbox {
 
 class TDdlRunner {
 public:
-    TDdlRunner(TSessionState& session, TSandboxResolver& resolver)
-        : session_(session), resolver_(resolver) {}
+    TDdlRunner(TSessionState& session, TSandboxResolver& resolver,
+               TTriggerBodyRunner triggerBodies = {})
+        : session_(session), resolver_(resolver), triggerBodies_(std::move(triggerBodies)) {}
 
     std::unique_ptr<TOracleCursor> Run(std::string_view text, const std::vector<TToken>& tokens,
                                        const TStatementInfo& info);
@@ -41,6 +45,7 @@ private:
 
     TSessionState& session_;
     TSandboxResolver& resolver_;
+    TTriggerBodyRunner triggerBodies_;
     std::string_view text_;
     std::string schemaFileToDelete_;
 };

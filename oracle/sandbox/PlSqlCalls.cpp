@@ -97,6 +97,8 @@ std::shared_ptr<TPlSqlUnit> TInterpreter::LoadUnit(const TObjectRecord& found, T
         kind = TUnitKind::Package;
     } else if (object.Type == "PACKAGE BODY") {
         kind = TUnitKind::PackageBody;
+    } else if (object.Type == "TRIGGER") {
+        kind = TUnitKind::Trigger;
     }
     std::vector<TPlSqlDiagnostic> diagnostics;
     try {

@@ -440,6 +440,9 @@ TOracleValue TInterpreter::EvalName(const TPlSqlExpr& expr, TScope& scope) {
         if (parts[0].Name == "SQLCODE") {
             return TOracleValue(handling_.empty() ? 0 : handling_.back()->SqlCode());
         }
+        if (const auto attribute = DdlEventAttribute(session_.DdlEvent(), parts[0].Name)) {
+            return *attribute;
+        }
         if (parts[0].Name == "SQLERRM") {
             return TOracleValue(handling_.empty() ? std::string("ORA-0000: normal, successful "
                                                                 "completion")
@@ -499,7 +502,8 @@ std::string TInterpreter::RenderSql(const TPlSqlExpr& expr, TScope& scope,
             const std::vector<TNamePart>& parts = expr.Parts;
             const bool special =
                 (parts.size() == 2 && parts[0].Name == "SQL") ||
-                (parts.size() == 1 && (parts[0].Name == "SQLCODE" || parts[0].Name == "SQLERRM"));
+                (parts.size() == 1 && (parts[0].Name == "SQLCODE" || parts[0].Name == "SQLERRM" ||
+                                       DdlEventAttribute(nullptr, parts[0].Name)));
             TOracleValue value;
             if (target.Found() || special) {
                 return AddBind(binds, EvalName(expr, scope));

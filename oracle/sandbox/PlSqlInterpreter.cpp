@@ -89,6 +89,59 @@ void TInterpreter::RunAnonymousBlock(const TPlSqlUnit& unit) {
     frames_.pop_back();
 }
 
+void TInterpreter::RunEventTrigger(const TObjectRecord& object) {
+    const std::shared_ptr<TPlSqlUnit> unit = LoadUnit(object, TSourcePos{}, nullptr);
+    const TTriggerDefinition& trigger = unit->Trigger;
+    TFrame frame;
+    frame.Unit = unit.get();
+    frames_.push_back(&frame);
+    TScope root;
+    // Oracle counts a trigger's lines from its body.
+    int firstLine = 1;
+    if (trigger.Body) {
+        firstLine = trigger.Body->Pos.Line;
+    } else if (trigger.Call) {
+        firstLine = trigger.Call->Pos.Line;
+    }
+    frame.Line = firstLine;
+    try {
+        if (trigger.WhenFirst < trigger.WhenEnd) {
+            TSqlStatement condition;
+            condition.FirstToken = trigger.WhenFirst;
+            condition.EndToken = trigger.WhenEnd;
+            std::vector<TOracleVariable> binds;
+            const std::string text = SqlText(condition, *unit, root, binds);
+            const auto cursor =
+                RunText("SELECT CASE WHEN " + text + " THEN 1 ELSE 0 END FROM dual", binds);
+            TOracleRow row;
+            if (!cursor->Fetch(row) || row.empty() || row[0].IsNull() || row[0].AsText() != "1") {
+                frames_.pop_back();
+                return;
+            }
+        }
+        if (trigger.Call) {
+            if (!TryCall(*trigger.Call, root, nullptr, true)) {
+                const TSourcePos pos = trigger.Call->Pos;
+                throw EOracleError("ORA-06550: line " + std::to_string(pos.Line) + ", column " +
+                                       std::to_string(pos.Column) + ":\nPLS-00221: '" +
+                                       trigger.Call->Parts.front().Name +
+                                       "' is not a procedure or is undefined",
+                                   6550);
+            }
+        } else if (trigger.Body) {
+            RunBlock(*trigger.Body, root);
+        }
+    } catch (TPlSqlException& error) {
+        error.AddTrace("ORA-06512: at line " + std::to_string(frame.Line - firstLine + 1));
+        frames_.pop_back();
+        throw;
+    } catch (...) {
+        frames_.pop_back();
+        throw;
+    }
+    frames_.pop_back();
+}
+
 void TInterpreter::CheckBreak() {
     if (session_.Connection().BreakRequested()) {
         throw CancelledError();

@@ -109,6 +109,10 @@ public:
     // the values of its arguments.
     TOracleValue CallFunction(const std::vector<std::string>& name,
                               const std::vector<TOracleValue>& arguments);
+    // Runs the body of a trigger on the schema's or the database's events
+    // (its WHEN condition first); raises TPlSqlException with its trace,
+    // whose lines count from the body's DECLARE or BEGIN as Oracle's do.
+    void RunEventTrigger(const TObjectRecord& trigger);
     // Ends the savepoint of the block's work: kept, or rolled back to.
     void EndBlockWork(bool failed);
 

@@ -126,6 +126,26 @@ std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
     return std::make_unique<TSandboxCursor>(info.FunctionCode, 1);
 }
 
+void TPlSqlRunner::RunEventTrigger(const TObjectRecord& trigger) {
+    const TRecursion recursion;
+    std::vector<TOracleVariable> binds;
+    plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
+    try {
+        interpreter.RunEventTrigger(trigger);
+    } catch (const plsql::TPlSqlException& error) {
+        interpreter.EndBlockWork(true);
+        throw error.ToOracleError();
+    } catch (...) {
+        try {
+            interpreter.EndBlockWork(true);
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+    interpreter.EndBlockWork(false);
+}
+
 TOracleValue TPlSqlRunner::CallFunction(const std::vector<std::string>& name,
                                         const std::vector<TOracleValue>& arguments) {
     const TRecursion recursion;

@@ -31,6 +31,10 @@ public:
     TOracleValue CallFunction(const std::vector<std::string>& name,
                               const std::vector<TOracleValue>& arguments);
 
+    // The body of a trigger on DDL events (see TDdlTriggers); its errors
+    // as a block's, the ORA-06512 lines counted from the body.
+    void RunEventTrigger(const TObjectRecord& trigger);
+
 private:
     TSessionState& session_;
     TSandboxResolver& resolver_;

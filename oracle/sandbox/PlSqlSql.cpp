@@ -132,6 +132,13 @@ std::string TInterpreter::SqlText(const TSqlStatement& sql, const TPlSqlUnit& un
                 continue;
             }
             const bool callFollows = i + 1 < sql.EndToken && tokens[i + 1].IsSymbol("(");
+            if (variable == nullptr && !dotFollows && !callFollows &&
+                columns.count(token.Value) == 0) {
+                if (const auto attribute = DdlEventAttribute(session_.DdlEvent(), token.Value)) {
+                    append(AddBind(binds, *attribute));
+                    continue;
+                }
+            }
             if (variable != nullptr && !variable->IsException &&
                 variable->Type.Kind != TPlTypeKind::Record && !dotFollows && !callFollows &&
                 columns.count(token.Value) == 0) {

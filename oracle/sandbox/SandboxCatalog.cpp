@@ -931,15 +931,37 @@ std::optional<std::string> TSandboxCatalog::IndexSqlName(int64_t indexId) {
 void TSandboxCatalog::SetTrigger(int64_t id, const std::string& tableOwner,
                                  const std::string& tableName, const std::string& type,
                                  const std::string& event, const std::string& status,
-                                 const std::string& description, const std::string& whenClause) {
+                                 const std::string& description, const std::string& whenClause,
+                                 const std::string& baseObjectType) {
     TSqliteStatement& s = Cached(
         "INSERT OR REPLACE INTO main.qm_triggers (object_id, table_owner, table_name, "
         "trigger_type, triggering_event, base_object_type, status, description, when_clause) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, 'TABLE', ?6, ?7, ?8)");
+        "VALUES (?1, ?2, NULLIF(?3, ''), ?4, ?5, ?9, ?6, ?7, ?8)");
     TResetGuard guard(s);
     s.Bind(1, id).Bind(2, tableOwner).Bind(3, tableName).Bind(4, type).Bind(5, event);
-    s.Bind(6, status).Bind(7, description).Bind(8, whenClause);
+    s.Bind(6, status).Bind(7, description).Bind(8, whenClause).Bind(9, baseObjectType);
     s.Run();
+}
+
+std::vector<TEventTriggerRecord> TSandboxCatalog::EventTriggers(const std::string& user) {
+    TSqliteStatement& s = Cached(
+        "SELECT o.object_id, o.owner, o.object_name, o.object_type, o.status, t.trigger_type, "
+        "t.triggering_event, t.status FROM main.qm_triggers t "
+        "JOIN main.qm_objects o ON o.object_id = t.object_id "
+        "WHERE t.base_object_type = 'DATABASE' "
+        "OR (t.base_object_type = 'SCHEMA' AND t.table_owner = ?1) ORDER BY o.object_id");
+    TResetGuard guard(s);
+    s.Bind(1, user);
+    std::vector<TEventTriggerRecord> triggers;
+    while (s.Step()) {
+        TEventTriggerRecord trigger;
+        trigger.Object = TObjectRecord{s.Int64(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4)};
+        trigger.TriggerType = s.Text(5);
+        trigger.TriggeringEvent = s.Text(6);
+        trigger.Enabled = s.Text(7) == "ENABLED";
+        triggers.push_back(std::move(trigger));
+    }
+    return triggers;
 }
 
 std::vector<int64_t> TSandboxCatalog::TriggersOn(const std::string& owner,

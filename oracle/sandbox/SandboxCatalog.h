@@ -43,6 +43,16 @@ struct TObjectRecord {
     std::string Status;
 };
 
+// A trigger on the events of a schema or of the database.
+struct TEventTriggerRecord {
+    TObjectRecord Object;
+    // BEFORE EVENT, AFTER EVENT.
+    std::string TriggerType;
+    // CREATE, ALTER OR DROP, DDL, ...
+    std::string TriggeringEvent;
+    bool Enabled = true;
+};
+
 struct TSequenceRecord {
     double MinValue = 1;
     double MaxValue = 9999999999999999999999999999.0;
@@ -186,9 +196,15 @@ public:
     void AddIndex(const TIndexRecord& index, const std::string& sqlName);
     std::vector<TIndexRecord> Indexes(int64_t tableId);
     std::optional<std::string> IndexSqlName(int64_t indexId);
+    // BaseObjectType: TABLE or VIEW for a trigger on one; SCHEMA (TableOwner
+    // is the schema) or DATABASE for a trigger on events.
     void SetTrigger(int64_t id, const std::string& tableOwner, const std::string& tableName,
                     const std::string& type, const std::string& event, const std::string& status,
-                    const std::string& description, const std::string& whenClause);
+                    const std::string& description, const std::string& whenClause,
+                    const std::string& baseObjectType = "TABLE");
+    // The enabled and disabled triggers on the DDL of User's schema and of
+    // the database, oldest first.
+    std::vector<TEventTriggerRecord> EventTriggers(const std::string& user);
     std::vector<int64_t> TriggersOn(const std::string& owner, const std::string& table);
     void SetTriggerStatus(int64_t id, const std::string& status);
     void Grant(const std::string& kind, const std::string& grantee, const std::string& owner,

@@ -343,7 +343,11 @@ std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
             return TTransactionRunner(*state_).RunSessionStatement(tokens, info);
         case TStatementClass::Ddl:
         case TStatementClass::StoredCode:
-            return TDdlRunner(*state_, *resolver_).Run(text, tokens, info);
+            return TDdlRunner(*state_, *resolver_,
+                              [this](const TObjectRecord& trigger, const TDdlEvent&) {
+                                  PlSql().RunEventTrigger(trigger);
+                              })
+                .Run(text, tokens, info);
         case TStatementClass::PlSql:
             return PlSql().Run(text, tokens, info, binds);
         case TStatementClass::Explain:

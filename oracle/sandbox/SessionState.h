@@ -12,6 +12,7 @@
 #include <string>
 
 #include "oracle/sandbox/DbmsOutput.h"
+#include "oracle/sandbox/DdlEvent.h"
 #include "oracle/sandbox/SandboxCatalog.h"
 #include "oracle/sandbox/SandboxConnection.h"
 #include "oracle/sandbox/SandboxLob.h"
@@ -72,6 +73,10 @@ public:
     // enforcement off meanwhile (for tables that are rebuilt).
     void RunDdl(const std::function<void()>& work, bool withoutForeignKeys = false);
     bool InDdl() const { return inDdl_; }
+    // The DDL whose trigger body is running (null when none runs): its
+    // event attributes, and what the body may not do (DDL, COMMIT).
+    const TDdlEvent* DdlEvent() const { return ddlEvent_; }
+    void SetDdlEvent(const TDdlEvent* event) { ddlEvent_ = event; }
 
     // ---- TFunctionSession ----
     std::string SessionUser() const override { return user_; }
@@ -115,6 +120,7 @@ private:
     // Taken when a statement first asks for it, then the same for the statement.
     mutable std::optional<TDateTime> statementTime_;
     bool inDdl_ = false;
+    const TDdlEvent* ddlEvent_ = nullptr;
     uint64_t catalogGeneration_ = 0;
     uint64_t transactionSerial_ = 0;
     std::weak_ptr<TLobColumnWriter> lobWriter_;

@@ -163,11 +163,13 @@ int TStoredCodeDdl::Create(const std::vector<TToken>& allTokens) {
     }
     const std::vector<std::string> lines = SourceLines(source);
 
-    // A trigger names its table, which must exist.
+    // A trigger names its table, which must exist, or the schema or the
+    // database whose events it fires for.
     std::string triggerTable;
     std::string triggerOwner;
     std::string triggerType;
     std::string triggerEvent;
+    std::string baseObjectType = "TABLE";
     std::string whenClause;
     bool triggerDisabled = false;
     if (type == "TRIGGER") {
@@ -182,23 +184,56 @@ int TStoredCodeDdl::Create(const std::vector<TToken>& allTokens) {
         } else if (tokens.IsWord("FOR")) {
             throw NotSupportedAt("compound triggers", tokens.Peek());
         }
+        // The events as written: a DDL event may be more than one word.
+        std::string events;
+        bool eventStarts = true;
         while (!tokens.AtEnd() && !tokens.IsWord("ON")) {
             const TToken& word = tokens.Next();
             if (word.Is("INSERT") || word.Is("UPDATE") || word.Is("DELETE")) {
                 triggerEvent += (triggerEvent.empty() ? "" : " OR ") + word.Name();
             }
+            if (word.Is("OR")) {
+                eventStarts = true;
+            } else if (word.IsName()) {
+                events += (events.empty() ? "" : (eventStarts ? " OR " : " ")) + word.Name();
+                eventStarts = false;
+            }
         }
+        const TToken& on = tokens.Peek();
         tokens.Expect("ON", 969);
-        if (tokens.IsWord("DATABASE") || tokens.IsWord("SCHEMA")) {
-            throw NotSupportedAt("system event triggers", tokens.Peek());
-        }
-        const std::vector<TIdent> table = tokens.ExpectQualifiedName(903);
-        triggerOwner = table.size() > 1 ? table[0].Name : session_.Schema();
-        triggerTable = table.back().Name;
-        const auto target = catalog.FindObject(triggerOwner, triggerTable, nsObject);
-        if (!target || (target->Type != "TABLE" && target->Type != "VIEW")) {
-            throw OraError(942, "table or view does not exist", table[0].Pos.Line,
-                           table[0].Pos.Column);
+        if (tokens.IsWord("DATABASE") || tokens.IsWord("SCHEMA") ||
+            (tokens.IsSymbol(".", 1) && tokens.IsWord("SCHEMA", 2))) {
+            if (timing == "INSTEAD OF") {
+                throw NotSupportedAt("INSTEAD OF triggers on events", on);
+            }
+            if (tokens.Accept("DATABASE")) {
+                baseObjectType = "DATABASE";
+                triggerOwner = "SYS";
+            } else {
+                baseObjectType = "SCHEMA";
+                triggerOwner = owner;
+                if (!tokens.IsWord("SCHEMA")) {
+                    const TIdent schema = tokens.ExpectIdentifier();
+                    if (!catalog.FindUser(schema.Name)) {
+                        throw OraError(1918, "user '" + schema.Name + "' does not exist",
+                                       schema.Pos.Line, schema.Pos.Column);
+                    }
+                    triggerOwner = schema.Name;
+                    tokens.ExpectSymbol(".");
+                }
+                tokens.Expect("SCHEMA");
+            }
+            triggerEvent = events;
+            triggerType = timing + " EVENT";
+        } else {
+            const std::vector<TIdent> table = tokens.ExpectQualifiedName(903);
+            triggerOwner = table.size() > 1 ? table[0].Name : session_.Schema();
+            triggerTable = table.back().Name;
+            const auto target = catalog.FindObject(triggerOwner, triggerTable, nsObject);
+            if (!target || (target->Type != "TABLE" && target->Type != "VIEW")) {
+                throw OraError(942, "table or view does not exist", table[0].Pos.Line,
+                               table[0].Pos.Column);
+            }
         }
         bool eachRow = false;
         while (!tokens.AtEnd() && !tokens.IsWord("BEGIN") && !tokens.IsWord("DECLARE") &&
@@ -229,8 +264,10 @@ int TStoredCodeDdl::Create(const std::vector<TToken>& allTokens) {
             }
             tokens.Next();
         }
-        triggerType =
-            timing == "INSTEAD OF" ? timing : timing + (eachRow ? " EACH ROW" : " STATEMENT");
+        if (baseObjectType == "TABLE") {
+            triggerType =
+                timing == "INSTEAD OF" ? timing : timing + (eachRow ? " EACH ROW" : " STATEMENT");
+        }
     }
 
     const auto existing = catalog.FindObject(owner, objectName, NamespaceOf(type));
@@ -263,7 +300,8 @@ int TStoredCodeDdl::Create(const std::vector<TToken>& allTokens) {
         catalog.SetDependencies(id, dependencies);
         catalog.SetTrigger(id, triggerOwner, triggerTable, triggerType, triggerEvent,
                            triggerDisabled ? "DISABLED" : "ENABLED",
-                           lines.empty() ? std::string() : lines.front(), whenClause);
+                           lines.empty() ? std::string() : lines.front(), whenClause,
+                           baseObjectType);
     }
     return checked.HasErrors ? wfCompiledWithErrors : 0;
 }

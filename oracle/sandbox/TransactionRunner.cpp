@@ -21,6 +21,15 @@ std::unique_ptr<TOracleCursor> TTransactionRunner::Run(const std::vector<TToken>
                                                        const TStatementInfo& info) {
     TTokenStream stream(tokens);
     TSqliteConnection& db = session_.Db();
+    const TToken& first = tokens.front();
+    if (session_.DdlEvent() != nullptr &&
+        (first.Is("COMMIT") || first.Is("ROLLBACK") || first.Is("SAVEPOINT"))) {
+        // A trigger's body shares the transaction of the statement that fired it.
+        throw OraErrorAt(
+            4092,
+            "cannot " + (first.Is("SAVEPOINT") ? "SET SAVEPOINT" : first.Name()) + " in a trigger",
+            first);
+    }
     if (stream.Accept("COMMIT")) {
         stream.Accept("WORK");
         if (stream.Accept("COMMENT")) {

@@ -360,9 +360,8 @@ TEST_F(SandboxWorkflowTest, CompileMethodsOneAndTwoUseTheServersPackages) {
 
 // Ctrl+C while the second of several slow compiles runs: that one is broken
 // off, the rest are not started. Each ALTER is slow through a trigger on the
-// schema's ALTER event that calls a function sleeping in DBMS_LOCK.SLEEP
-// (the sandbox needs both for this test).
-TEST_F(SandboxWorkflowTest, DISABLED_InterruptingACompileStopsAfterTheRunningStatement) {
+// schema's ALTER event that calls a function sleeping in DBMS_LOCK.SLEEP.
+TEST_F(SandboxWorkflowTest, InterruptingACompileStopsAfterTheRunningStatement) {
     std::string setup =
         "create or replace function quillmark.slow return number is\n"
         "begin dbms_lock.sleep(5); return 1; end;\n/\n"
