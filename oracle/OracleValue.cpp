@@ -25,6 +25,15 @@ std::string HexText(std::string_view bytes) {
 }
 
 std::string FloatText(double number) {
+    // A whole number whose last digit is not 0 is written in full, never with
+    // an exponent: the integer form is the same text, and cheaper to make.
+    constexpr double kExactInteger = 9007199254740992.0;  // 2^53
+    if (number > -kExactInteger && number < kExactInteger) {
+        const auto whole = static_cast<int64_t>(number);
+        if (static_cast<double>(whole) == number && whole % 10 != 0) {
+            return std::to_string(whole);
+        }
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <stdexcept>
+#include <string>
 
 #include "oracle/OracleVariables.h"
 #include "tests/support/ScriptedLob.h"
@@ -29,6 +31,37 @@ TEST(OracleValue, AsText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.AsText(), c.expected);
+    }
+}
+
+// Floating-point numbers print in their shortest exact form: whole numbers in
+// full unless an exponent is shorter.
+TEST(OracleValue, FloatTextIsTheShortestForm) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {7.0, "7"},
+        {-13.0, "-13"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {100000.0, "1e+05"},
+        {120.0, "120"},
+        {-400000.0, "-4e+05"},
+        {9007199254740991.0, "9007199254740991"},
+        {9007199254740993.0, "9007199254740992"},
+        {1e16, "1e+16"},
+        {123456789012345.0, "123456789012345"},
+        {-0.5, "-0.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TOracleValue(c.value).AsText(), c.expected) << c.value;
+    }
+    // Every whole number of a wide range agrees with the general conversion.
+    for (double value = -20000; value <= 20000; value += 1) {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        ASSERT_EQ(TOracleValue(value).AsText(), std::string(buffer, result.ptr)) << value;
     }
 }
 
