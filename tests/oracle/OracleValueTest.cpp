@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -57,11 +59,23 @@ TEST(OracleValue, FloatTextIsTheShortestForm) {
     for (const auto& c : cases) {
         EXPECT_EQ(TOracleValue(c.value).AsText(), c.expected) << c.value;
     }
-    // Every whole number of a wide range agrees with the general conversion.
-    for (double value = -20000; value <= 20000; value += 1) {
+    // Whole numbers and hundredths of a wide range, near the largest sizes
+    // and at the limits of exactness, agree with the general conversion.
+    const auto expectGeneralForm = [](double value) {
         char buffer[64];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         ASSERT_EQ(TOracleValue(value).AsText(), std::string(buffer, result.ptr)) << value;
+    };
+    for (int64_t cents = -2000000; cents <= 2000000; cents += 13) {
+        expectGeneralForm(static_cast<double>(cents) / 100);
+        expectGeneralForm(static_cast<double>(cents));
+    }
+    for (const double big : {1e13, 9999999999999.99, 99999999999.99, 4503599627370495.5,
+                             9007199254740991.0, 1e-3, 0.125, 1.005, 2.675, 1e300}) {
+        for (const double value :
+             {big, -big, std::nextafter(big, 0.0), std::nextafter(big, 1e308)}) {
+            expectGeneralForm(value);
+        }
     }
 }
 
