@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
@@ -24,7 +25,7 @@ bool CriticalObjectsAllowRun(TMainDM& dm) {
 
 void MarkCommandRows(TMainDM& dm) {
     std::vector<TCommandRow> rows = dm.CommandRows();
-    const TVlOracleCommands& commands = dm.Script().Commands();
+    const TVlOracleCommands& commands = std::as_const(dm.Script()).Commands();
     const std::size_t count = std::min(rows.size(), commands.Count());
     for (std::size_t i = 0; i < count; ++i) {
         MarkCommandRow(rows[i], commands.Items(i).Status);

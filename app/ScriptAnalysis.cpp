@@ -1,6 +1,7 @@
 #include "app/ScriptAnalysis.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/CommandRows.h"
 #include "app/CountsPanel.h"
@@ -128,7 +129,7 @@ void RefreshAnalysis(TMainDM& dm, const TStringList& lines) {
     ui.Changed(TMainView::Output);
 
     dm.Script().SetLines(lines);
-    const TVlOracleCommands& commands = dm.Script().Commands();
+    const TVlOracleCommands& commands = std::as_const(dm.Script()).Commands();
     dm.SetCommandRows(CommandRows(commands));
     const TChangedObjectNames names = ChangedObjectNames(commands);
 

@@ -46,7 +46,9 @@ TCliDataModule::TCliDataModule(std::unique_ptr<TOracleSession> session, TSetting
     script.Output().AddObserver([this](const TOutputPiece& piece) {
         ui_.ClearStatusLine();
         renderer_.Write(piece);
-        transcript_.AddOutput(piece.Text, piece.Color, piece.Style, piece.Size, piece.NewLine);
+        if (keepTranscript_) {
+            transcript_.AddOutput(piece.Text, piece.Color, piece.Style, piece.Size, piece.NewLine);
+        }
     });
     // The echo of each command shows before the command runs, also in a pipe.
     script.OnCommand = [this](TVlOracleScript&, bool&) { console_.Out.flush(); };

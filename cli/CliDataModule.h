@@ -55,7 +55,10 @@ public:
     TTerminalUi& Ui() { return ui_; }
     // Everything the script output printed since the object was made, the
     // logon included; TMainDM's own buffer starts again at every analysis.
+    // Kept only while KeepTranscript is on (the default); a run that writes
+    // no RTF file turns it off and saves building the document.
     const TScriptOutput& Transcript() const { return transcript_; }
+    void SetKeepTranscript(bool keep) { keepTranscript_ = keep; }
 
     // Logs on; the data module's after-logon handler prints the logon. A
     // failure is reported on Err (password masked), the session logged off,
@@ -70,6 +73,7 @@ private:
     const TRunConsole& console_;
     TTerminalRenderer renderer_;
     TScriptOutput transcript_;
+    bool keepTranscript_ = true;
     TTerminalUi ui_;
     TLpPrinter printer_;
     std::unique_ptr<TMainDM> dm_;

@@ -77,6 +77,7 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
     settings.SetMaxRowCount(job.Settings.MaxRowCount);
     settings.SetCharWidth(job.Settings.CharWidth);
     TCliDataModule cli(std::move(session), settings, console, job.Workflow.AssumeYes);
+    cli.SetKeepTranscript(!job.RtfFile.empty());
     TMainDM& dm = cli.Dm();
     dm.Journal().CurrentFileName = [&job] { return job.ScriptPath; };
     dm.BackupObject = job.Workflow.Backup;

@@ -68,27 +68,29 @@ TTerminalRenderer::TTerminalRenderer(std::ostream& out, bool colors, bool flushL
 void TTerminalRenderer::Write(const TOutputPiece& piece) {
     const std::string sequence = colors_ ? StyleSequence(piece.Color, piece.Style) : std::string();
     const std::string_view text = piece.Text;
+    pending_.clear();
     bool endedLine = false;
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') {
             continue;
         }
-        WriteRun(text.substr(runStart, i - runStart), sequence);
+        AddRun(text.substr(runStart, i - runStart), sequence);
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             ++i;
         }
-        out_ << '\n';
+        pending_ += '\n';
         atLineStart_ = true;
         endedLine = true;
         runStart = i + 1;
     }
-    WriteRun(text.substr(runStart), sequence);
+    AddRun(text.substr(runStart), sequence);
     if (piece.NewLine) {
-        out_ << '\n';
+        pending_ += '\n';
         atLineStart_ = true;
         endedLine = true;
     }
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
     if (endedLine && flushLines_) {
         out_.flush();
     }
@@ -102,20 +104,37 @@ void TTerminalRenderer::Finish() {
     out_.flush();
 }
 
-void TTerminalRenderer::WriteRun(std::string_view text, const std::string& sequence) {
+void TTerminalRenderer::AddRun(std::string_view text, const std::string& sequence) {
     if (text.empty()) {
         return;
     }
-    std::string safe(text);
-    for (char& c : safe) {
-        if (IsControl(static_cast<unsigned char>(c))) {
-            c = '?';
+    pending_ += sequence;
+    // Printable ASCII is copied in runs, other letters converted in runs,
+    // control characters replaced one by one.
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            continue;
         }
+        pending_.append(text.data() + runStart, i - runStart);
+        if (IsControl(byte)) {
+            pending_ += '?';
+            runStart = i + 1;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80 &&
+               !IsControl(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        AppendCp1251AsUtf8(pending_, text.substr(i, end - i));
+        runStart = end;
+        i = end - 1;
     }
-    if (sequence.empty()) {
-        out_ << Cp1251ToUtf8(safe);
-    } else {
-        out_ << sequence << Cp1251ToUtf8(safe) << kStyleReset;
+    pending_.append(text.data() + runStart, text.size() - runStart);
+    if (!sequence.empty()) {
+        pending_ += kStyleReset;
     }
     atLineStart_ = false;
 }

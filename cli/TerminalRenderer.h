@@ -44,12 +44,16 @@ public:
     void Finish();
 
 private:
-    void WriteRun(std::string_view text, const std::string& sequence);
+    // Adds one run of text without line breaks to Pending, with Sequence
+    // and the reset around it.
+    void AddRun(std::string_view text, const std::string& sequence);
 
     std::ostream& out_;
     bool colors_;
     bool flushLines_;
     bool atLineStart_ = true;
+    // The piece being printed, written to Out in one call.
+    std::string pending_;
 };
 
 }  // namespace quillmark::cli

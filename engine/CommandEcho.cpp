@@ -55,7 +55,10 @@ std::string ElapsedTimeText(std::chrono::nanoseconds elapsed) {
     char number[32];
     std::snprintf(number, sizeof number, "%lld.%03lld", static_cast<long long>(millis / 1000),
                   static_cast<long long>(millis % 1000));
-    return "Затрачено времени: "_cp + number + " секунд(ы) "_cp;
+    // Printed after every statement: the literals are converted once.
+    static const std::string prefix = "Затрачено времени: "_cp;
+    static const std::string suffix = " секунд(ы) "_cp;
+    return prefix + number + suffix;
 }
 
 }  // namespace quillmark

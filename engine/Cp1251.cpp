@@ -61,11 +61,23 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::string Cp1251ToUtf8(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 2);
-    for (char c : text) {
-        AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
-    }
+    AppendCp1251AsUtf8(out, text);
     return out;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + text.size() / 2);
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            continue;
+        }
+        out.append(text.data() + runStart, i - runStart);
+        AppendUtf8(out, CodePointOf(byte));
+        runStart = i + 1;
+    }
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 std::string Utf8ToCp1251(std::string_view text) {

@@ -9,6 +9,8 @@ namespace quillmark {
 
 // Every byte maps to one code point; 0x98, undefined in Windows-1251, maps to U+0098.
 std::string Cp1251ToUtf8(std::string_view text);
+// The same, appended to Out (for writers that keep one buffer).
+void AppendCp1251AsUtf8(std::string& out, std::string_view text);
 
 // Characters without a Windows-1251 byte, and malformed UTF-8, become "?".
 std::string Utf8ToCp1251(std::string_view text);

@@ -46,19 +46,26 @@ void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
         AddOutput(WithoutFirstCharacter(heading), color, {fsBold}, 10, true);
         AddOutput(TrimLeft(underline), color, {fsBold}, 10, true);
     }
+    std::string rowText;
     while (!dataSet.Eof()) {
         if (command.Kind == ckSelect && dataSet.RecNo() > MaxRowCount) {
             break;
         }
         if (!Wrap) {
-            std::string line;
+            // Each value cut or padded to its column, one space between columns.
+            rowText.clear();
             for (int i = 0; i < dataSet.FieldCount(); ++i) {
                 const TOracleField& field = dataSet.Field(i);
                 const auto width = static_cast<std::size_t>(std::max(field.DisplayWidth(), 0));
-                line += ' ';
-                line += PadRight(field.AsText(), width).substr(0, width);
+                if (i > 0) {
+                    rowText += ' ';
+                }
+                const std::string text = field.AsText();
+                const std::size_t shown = std::min(text.size(), width);
+                rowText.append(text, 0, shown);
+                rowText.append(width - shown, ' ');
             }
-            AddLine(WithoutFirstCharacter(line), color);
+            AddLine(rowText, color);
         } else {
             std::vector<std::string> pieces(static_cast<std::size_t>(dataSet.FieldCount()));
             std::size_t height = 1;

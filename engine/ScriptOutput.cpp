@@ -63,26 +63,39 @@ std::string RtfFragment(std::string_view text, TColor color, TFontStyles style, 
         fragment += std::to_string(2 * static_cast<int64_t>(size));
         fragment += ' ';
     }
+    // Plain characters are copied in runs up to the next one that needs care.
+    std::size_t runStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\\' || c == '{' || c == '}') {
-            fragment += '\\';
-            fragment += c;
-        } else if (c == '\n') {
+        if (c != '\\' && c != '{' && c != '}' && c != '\n' && c != '\r') {
+            continue;
+        }
+        fragment.append(text.data() + runStart, i - runStart);
+        runStart = i + 1;
+        if (c == '\n') {
             fragment += " \\par ";
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            fragment += " \\par ";
-            ++i;
+        } else if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                fragment += " \\par ";
+                ++i;
+                runStart = i + 1;
+            } else {
+                fragment += c;
+            }
         } else {
+            fragment += '\\';
             fragment += c;
         }
     }
+    fragment.append(text.data() + runStart, text.size() - runStart);
     fragment += kFragmentReset;
     return fragment;
 }
 
+// A plain scan: find_first_of with a set of characters searches the set once
+// per character of the item, which showed in every same-line piece.
 bool HasLineBreak(const std::string& item) {
-    return item.find_first_of("\r\n") != std::string::npos;
+    return std::any_of(item.begin(), item.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 }  // namespace

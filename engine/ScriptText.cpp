@@ -9,14 +9,17 @@ std::string StripComments(std::string_view line, bool& inComment) {
     result.reserve(line.size());
     bool inQuote = false;
     std::size_t i = 0;
+    // The text kept is copied in runs: from KeepFrom up to the next comment.
+    std::size_t keepFrom = 0;
     while (i < line.size()) {
         if (inComment) {
             const std::size_t close = line.find("*/", i);
             if (close == std::string_view::npos) {
-                break;
+                return result;
             }
             inComment = false;
             i = close + 2;
+            keepFrom = i;
             continue;
         }
         const char c = line[i];
@@ -24,14 +27,18 @@ std::string StripComments(std::string_view line, bool& inComment) {
         if (c == '\'') {
             inQuote = !inQuote;
         } else if (!inQuote && c == '-' && next == '-') {
-            break;
+            result.append(line.data() + keepFrom, i - keepFrom);
+            return result;
         } else if (!inQuote && c == '/' && next == '*') {
+            result.append(line.data() + keepFrom, i - keepFrom);
             inComment = true;
             i += 2;
             continue;
         }
-        result += c;
         ++i;
+    }
+    if (!inComment) {
+        result.append(line.data() + keepFrom, line.size() - keepFrom);
     }
     return result;
 }

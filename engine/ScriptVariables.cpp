@@ -59,6 +59,9 @@ std::string ReplaceReferences(const std::string& text, const std::string& refere
 }  // namespace
 
 std::vector<std::string> FindSubstitutions(std::string_view statement) {
+    if (statement.find('&') == std::string_view::npos) {
+        return {};  // most statements: no reference, nothing to strip
+    }
     const std::string text = RemoveComments(statement);
     std::vector<std::string> names;
     std::string name;

@@ -69,6 +69,7 @@ void TVlOracleScript::SetLines(TStringList lines) {
 
 void TVlOracleScript::Parse() {
     parser_.Parse(lines_, commands_);
+    commandsFresh_ = true;
 }
 
 void TVlOracleScript::Execute() {
@@ -77,7 +78,10 @@ void TVlOracleScript::Execute() {
         history_.push_back(JoinLines(lines_));
         historyIndex_ = static_cast<int32_t>(history_.size()) - 1;
     }
-    Parse();
+    if (!commandsFresh_) {
+        Parse();
+    }
+    commandsFresh_ = false;
     for (std::size_t i = 0; i < commands_.Count(); ++i) {
         TVlOracleCommand& command = commands_.Items(i);
         currentCommand_ = &command;

@@ -133,7 +133,11 @@ public:
     const TStringList& Lines() const { return lines_; }
     // Copies the lines and parses them.
     void SetLines(TStringList lines);
-    TVlOracleCommands& Commands() { return commands_; }
+    // Handing the commands out for change means Execute parses them afresh.
+    TVlOracleCommands& Commands() {
+        commandsFresh_ = false;
+        return commands_;
+    }
     const TVlOracleCommands& Commands() const { return commands_; }
     TVlOracleCommand* CurrentCommand() const { return currentCommand_; }
     int32_t ErrorCount() const { return errorCount_; }
@@ -152,7 +156,8 @@ public:
     // --- Operations
     // Rebuilds Commands from Lines.
     void Parse();
-    // Parses, then executes every command in order (see ExecuteCommand),
+    // Parses (unless the commands are still as the last Parse left them),
+    // then executes every command in order (see ExecuteCommand),
     // counting failed ones in ErrorCount and raising AfterCommand after each.
     void Execute();
     // Echoes one command, lets OnCommand veto it and runs it by kind. Every
@@ -219,6 +224,9 @@ private:
     TStringList defines_;
     TVlOracleCommands commands_;
     TScriptParser parser_;
+    // Commands is what Parse made of Lines, not yet run nor handed out for
+    // change: the analysis before a run has parsed the same lines already.
+    bool commandsFresh_ = false;
     TVlOracleCommand* currentCommand_ = nullptr;
     int32_t errorCount_ = 0;
     std::vector<TBindVariable> bindVariables_;

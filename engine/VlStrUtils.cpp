@@ -52,7 +52,11 @@ std::string SqueezeSpaces(std::string_view text) {
         }
         result += text[i];
     }
-    return std::string(Trim(result));
+    const std::string_view trimmed = Trim(result);
+    if (trimmed.size() == result.size()) {
+        return result;
+    }
+    return std::string(trimmed);
 }
 
 std::string ExtractUntil(std::string_view text, const std::vector<std::string_view>& terminators,

@@ -24,7 +24,43 @@ std::string HexText(std::string_view bytes) {
     return hex;
 }
 
+// The shortest text of a number that is the nearest double to a decimal with
+// at most two places (money, halves), below 10^13 in size: then no decimal
+// with fewer digits lies as close, and the plain form is never longer than
+// one with an exponent. Empty when the number is not of that kind.
+std::string CentsText(double number) {
+    if (!(number > -1e13 && number < 1e13) || number == 0) {
+        return {};
+    }
+    const int64_t cents = std::llround(number * 100);
+    if (static_cast<double>(cents) / 100 != number || cents % 100 == 0) {
+        return {};
+    }
+    const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : cents;
+    std::string text = cents < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    text += '.';
+    text += static_cast<char>('0' + magnitude % 100 / 10);
+    if (magnitude % 10 != 0) {
+        text += static_cast<char>('0' + magnitude % 10);
+    }
+    return text;
+}
+
 std::string FloatText(double number) {
+    // A whole number whose last digit is not 0 is written in full, never with
+    // an exponent: the integer form is the same text, and cheaper to make.
+    constexpr double kExactInteger = 9007199254740992.0;  // 2^53
+    if (number > -kExactInteger && number < kExactInteger) {
+        const auto whole = static_cast<int64_t>(number);
+        if (static_cast<double>(whole) == number) {
+            if (whole % 10 != 0) {
+                return std::to_string(whole);
+            }
+        } else if (std::string cents = CentsText(number); !cents.empty()) {
+            return cents;
+        }
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);

@@ -150,6 +150,9 @@ std::string RemoveComments(std::string_view text) {
 
 std::vector<std::string> BindVariableNames(std::string_view text) {
     std::vector<std::string> names;
+    if (text.find(':') == std::string_view::npos) {
+        return names;  // every placeholder starts with a colon
+    }
     ForEachSpan(text, [&](TSpanKind kind, std::string_view span) {
         if (kind != TSpanKind::Code) {
             return;

@@ -41,5 +41,13 @@ TEST(Cp1251Test, UndefinedByteAndUnmappableText) {
     EXPECT_EQ("Команд: "_cp, "\xCA\xEE\xEC\xE0\xED\xE4: ");
 }
 
+TEST(Cp1251Test, AppendKeepsWhatTheBufferHolds) {
+    std::string buffer = "SQL> ";
+    AppendCp1251AsUtf8(buffer, "\xC8\xEC\xFF abc \xA8");
+    AppendCp1251AsUtf8(buffer, "");
+    AppendCp1251AsUtf8(buffer, "z");
+    EXPECT_EQ(buffer, "SQL> Имя abc Ёz");
+}
+
 }  // namespace
 }  // namespace quillmark

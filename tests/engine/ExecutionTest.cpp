@@ -228,6 +228,27 @@ TEST_F(ExecutionTest, AfterCommandSeesEachCommandAndItsExceptionEndsTheRun) {
     EXPECT_EQ(session_.ExecutedSql().size(), 2u);
 }
 
+// A run works on commands made from the lines: parsed by SetLines for the
+// first run, parsed again for every later run (EXEC rewrites its command's
+// text) and after the commands were handed out for change.
+TEST_F(ExecutionTest, EveryRunStartsFromTheLines) {
+    session_.On("BEGIN \nMY_PROC;\nEND;").FunctionCode(34);
+    session_.On("commit").FunctionCode(54);
+    script_.SetLines(SplitLines("exec my_proc\ncommit;"));
+    script_.Execute();
+    script_.Execute();
+    script_.Commands().Items(1).Text = "rollback";
+    script_.Execute();
+    EXPECT_EQ(script_.ErrorCount(), 0);
+    EXPECT_EQ(script_.Commands().Items(0).Text, "BEGIN \r\nMY_PROC;\r\nEND;");
+    const std::vector<std::string> oneRun = {"BEGIN \nMY_PROC;\nEND;", "commit"};
+    std::vector<std::string> expected;
+    for (int run = 0; run < 3; ++run) {
+        expected.insert(expected.end(), oneRun.begin(), oneRun.end());
+    }
+    EXPECT_EQ(session_.ExecutedSql(), expected);
+}
+
 TEST_F(ExecutionTest, EchoNumbersLinesAndOwnErrorsPrintInRed) {
     script_.SetInvitation("");
     EXPECT_EQ(script_.Invitation(), "SQL>");

@@ -60,6 +60,7 @@ TEST(ScriptOutputTest, FragmentOfOnePiece) {
          true,
          "\\strike \\i \\cf0 x\\b0\\ul0\\cf0\\fs20\\par"},
         {"a\nb\r\nc", clNavy, {}, 10, true, "\\cf2 a \\par b \\par c\\b0\\ul0\\cf0\\fs20\\par"},
+        {"a\rb{\r", clBlack, {}, 10, true, "\\cf0 a\rb\\{\r\\b0\\ul0\\cf0\\fs20\\par"},
         {"", clBlack, {}, 0, true, "\\cf0 \\fs0 \\b0\\ul0\\cf0\\fs20\\par"},
         {"Таблица создана."_cp,
          clNavy,

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "oracle/OracleVariables.h"
 #include "tests/support/ScriptedLob.h"
@@ -29,6 +33,49 @@ TEST(OracleValue, AsText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.AsText(), c.expected);
+    }
+}
+
+// Floating-point numbers print in their shortest exact form: whole numbers in
+// full unless an exponent is shorter.
+TEST(OracleValue, FloatTextIsTheShortestForm) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {7.0, "7"},
+        {-13.0, "-13"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {100000.0, "1e+05"},
+        {120.0, "120"},
+        {-400000.0, "-4e+05"},
+        {9007199254740991.0, "9007199254740991"},
+        {9007199254740993.0, "9007199254740992"},
+        {1e16, "1e+16"},
+        {123456789012345.0, "123456789012345"},
+        {-0.5, "-0.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TOracleValue(c.value).AsText(), c.expected) << c.value;
+    }
+    // Whole numbers and hundredths of a wide range, near the largest sizes
+    // and at the limits of exactness, agree with the general conversion.
+    const auto expectGeneralForm = [](double value) {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        ASSERT_EQ(TOracleValue(value).AsText(), std::string(buffer, result.ptr)) << value;
+    };
+    for (int64_t cents = -2000000; cents <= 2000000; cents += 13) {
+        expectGeneralForm(static_cast<double>(cents) / 100);
+        expectGeneralForm(static_cast<double>(cents));
+    }
+    for (const double big : {1e13, 9999999999999.99, 99999999999.99, 4503599627370495.5,
+                             9007199254740991.0, 1e-3, 0.125, 1.005, 2.675, 1e300}) {
+        for (const double value :
+             {big, -big, std::nextafter(big, 0.0), std::nextafter(big, 1e308)}) {
+            expectGeneralForm(value);
+        }
     }
 }
 
