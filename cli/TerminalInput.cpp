@@ -1,6 +1,7 @@
 #include "cli/TerminalInput.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,9 +43,31 @@ private:
 
 enum class TReadEnd { Line, EndOfInput, Signal };
 
+// Waits until Fd has input; false when a signal came first (also one that
+// came before the wait began, which no EINTR would report).
+bool WaitForInput(int fd) {
+    for (;;) {
+        if (TInterruptScope::Pending()) {
+            return false;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int result = ::poll(&ready, 1, 100);
+        if (result > 0) {
+            return true;
+        }
+        if (result < 0 && errno != EINTR) {
+            return true;  // the read reports what is wrong
+        }
+    }
+}
+
 // Reads up to a line break; the signal that stopped it, if any, in Signal.
 TReadEnd ReadUntilLineBreak(int fd, std::string& line, int& signal) {
     for (;;) {
+        if (!WaitForInput(fd)) {
+            signal = TInterruptScope::Take();
+            return TReadEnd::Signal;
+        }
         char c = 0;
         const ssize_t n = ::read(fd, &c, 1);
         if (n == 1) {

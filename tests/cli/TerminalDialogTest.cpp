@@ -79,8 +79,17 @@ public:
     int Finish(int* signal = nullptr) {
         while (ReadSome()) {
         }
+        // A program that does not end by itself is ended, so the test fails
+        // instead of waiting for ever.
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        for (int waited = 0; ::waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 300) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            ::usleep(100'000);
+        }
         if (signal != nullptr) {
             *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         }
