@@ -271,7 +271,7 @@ TEST_F(SandboxWorkflowTest, BackupKeepsThePackageAndItsBodyBeforeTheyChange) {
         files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
-    const std::string spec =
+    const std::string header =
         "CREATE OR REPLACE PACKAGE quillmark.pk is\r\n  procedure p;\r\nend;\r\n";
     const std::string body =
         "CREATE OR REPLACE PACKAGE BODY quillmark.pk is\r\n"
@@ -279,10 +279,10 @@ TEST_F(SandboxWorkflowTest, BackupKeepsThePackageAndItsBodyBeforeTheyChange) {
     ASSERT_FALSE(files.empty());
     EXPECT_TRUE(std::filesystem::path(files[0]).filename().string().starts_with("pk_"));
     if (files.size() == 1) {
-        EXPECT_EQ(ReadWholeFile(files[0]), spec + "\\\r\n" + body);
+        EXPECT_EQ(ReadWholeFile(files[0]), header + "\\\r\n" + body);
     } else {
         ASSERT_EQ(files.size(), 2u);
-        EXPECT_EQ(ReadWholeFile(files[0]), spec);
+        EXPECT_EQ(ReadWholeFile(files[0]), header);
         EXPECT_EQ(ReadWholeFile(files[1]), body);
     }
 }
