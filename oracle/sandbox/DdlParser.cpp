@@ -290,7 +290,7 @@ TConstraintClause TDdlParser::ParseTableConstraint() {
         constraint.Condition = TextFrom(first);
         tokens_.ExpectSymbol(")");
     } else {
-        tokens_.Fail(2253, "constraint specification not allowed here");
+        tokens_.Fail(2253, "constraint clause not allowed here");
     }
     ParseConstraintState(constraint);
     return constraint;
@@ -342,7 +342,7 @@ void TDdlParser::ParseInlineConstraints(TColumnClause& column) {
             constraint.Condition = TextFrom(first);
             tokens_.ExpectSymbol(")");
         } else {
-            tokens_.Fail(2253, "constraint specification not allowed here");
+            tokens_.Fail(2253, "constraint clause not allowed here");
         }
         constraint.Columns.push_back(column.Name);
         ParseConstraintState(constraint);

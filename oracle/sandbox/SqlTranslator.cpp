@@ -1287,7 +1287,7 @@ void TSqlTranslator::WriteFunction(TWriter& out, const TExpr& expr) {
         throw OraError(936, "missing expression", expr.Pos.Line, expr.Pos.Column);
     }
     if (info->WindowOnly && !expr.Over) {
-        throw OraError(30484, "missing window specification for this function", expr.Pos.Line,
+        throw OraError(30484, "missing window clause for this function", expr.Pos.Line,
                        expr.Pos.Column);
     }
     if (expr.Distinct && expr.Over) {

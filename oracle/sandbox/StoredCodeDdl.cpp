@@ -355,13 +355,15 @@ int TStoredCodeDdl::Alter(TTokenStream& tokens, const std::string& type) {
     std::string part = "PACKAGE";
     if (tokens.Accept("BODY")) {
         part = "BODY";
-    } else if (tokens.Accept("SPECIFICATION")) {
-        part = "SPECIFICATION";
     } else {
         tokens.Accept("PACKAGE");
     }
+    // What may follow: REUSE SETTINGS and compiler parameters (NAME = value).
+    // Any other word (compiling the package header alone, for one) is refused.
+    if (!tokens.AtEnd() && !tokens.IsWord("REUSE") && !tokens.IsSymbol("=", 1)) {
+        throw NotSupportedAt("this COMPILE option", tokens.Peek());
+    }
     while (!tokens.AtEnd()) {
-        // REUSE SETTINGS and compiler parameters
         tokens.Next();
     }
     int flags = 0;
@@ -369,7 +371,7 @@ int TStoredCodeDdl::Alter(TTokenStream& tokens, const std::string& type) {
     if (part != "BODY" || !hasBody) {
         flags |= Compile(*unit);
     }
-    if (hasBody && part != "SPECIFICATION") {
+    if (hasBody) {
         const auto body = catalog.FindObject(owner, name.back().Name, type + " BODY");
         if (body) {
             flags |= Compile(*body);

@@ -845,7 +845,7 @@ const TErrorCase kBrokenUnits[] = {
      "NO_PKG",
      "PACKAGE BODY no_pkg IS\nEND;",
      {{0, 0, "PL/SQL: Compilation unit analysis terminated"},
-      {1, 14, "PLS-00304: cannot compile body of 'NO_PKG' without its specification"}}},
+      {1, 14, "PLS-00304: cannot compile body of 'NO_PKG' without its header"}}},
     {"package body missing what its package declares",
      TUnitKind::PackageBody,
      "ACCOUNT_PKG",
@@ -855,20 +855,20 @@ const TErrorCase kBrokenUnits[] = {
      "END;",
      // Positions in the package's text.
      {{6, 10,
-       "PLS-00323: subprogram or cursor 'C_RICH' is declared in a package specification "
+       "PLS-00323: subprogram or cursor 'C_RICH' is declared in a package header "
        "and must be defined in the package body"},
       {8, 13,
        "PLS-00323: subprogram or cursor 'DEPOSIT' is declared in a package "
-       "specification and must be defined in the package body"},
+       "header and must be defined in the package body"},
       {9, 12,
        "PLS-00323: subprogram or cursor 'BALANCE' is declared in a package "
-       "specification and must be defined in the package body"}}},
+       "header and must be defined in the package body"}}},
     {"type body without its type",
      TUnitKind::TypeBody,
      "NO_T",
      "TYPE BODY no_t AS\n  MEMBER FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;\nEND;",
      {{0, 0, "PL/SQL: Compilation unit analysis terminated"},
-      {1, 11, "PLS-00304: cannot compile body of 'NO_T' without its specification"}}},
+      {1, 11, "PLS-00304: cannot compile body of 'NO_T' without its header"}}},
     {"type body out of step with its type",
      TUnitKind::TypeBody,
      "SHAPE_T",
@@ -883,9 +883,9 @@ const TErrorCase kBrokenUnits[] = {
      // PLS-00539 at the method's place in the type's text.
      {{7, 19,
        "PLS-00538: subprogram or cursor 'PERIMETER' is not declared in an object type "
-       "specification"},
+       "header"},
       {8, 23,
-       "PLS-00539: subprogram 'SORT_KEY' is declared in an object type specification and "
+       "PLS-00539: subprogram 'SORT_KEY' is declared in an object type header and "
        "must be defined in the object type body"}}},
     {"attribute of an unknown type",
      TUnitKind::Type,

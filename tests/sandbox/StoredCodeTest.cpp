@@ -121,6 +121,10 @@ TEST_F(StoredCodeTest, InvalidationFollowsTheColumnsADependantUses) {
     EXPECT_EQ(statuses(),
               (TRows{{"P", "INVALID"}, {"VA", "VALID"}, {"VB", "VALID"}, {"VVA", "VALID"}}));
     EXPECT_EQ(Warnings("ALTER PROCEDURE p COMPILE"), 0);
+    // Compiler settings are accepted; an option the sandbox does not know is refused.
+    EXPECT_EQ(Warnings("ALTER PROCEDURE p COMPILE REUSE SETTINGS"), 0);
+    EXPECT_EQ(Warnings("ALTER PROCEDURE p COMPILE PLSQL_OPTIMIZE_LEVEL = 2"), 0);
+    EXPECT_EQ(Error("ALTER PROCEDURE p COMPILE EVERYTHING").ErrorCode(), 3001);
     Run("DROP TABLE t");
     EXPECT_EQ(Status("VB", "VIEW"), "INVALID");
     EXPECT_STREQ(Error("SELECT * FROM vb").what(), "ORA-04063: view \"SCOTT.VB\" has errors");

@@ -116,9 +116,9 @@ TExpected ExpressionStart() {
         "( - + case mod new not null <an identifier> <a double-quoted delimited-identifier> "
         "<a bind variable> continue avg count current exists max min prior sql stddev sum "
         "variance execute forall merge time timestamp interval date "
-        "<a string literal with character set specification> <a number> "
+        "<a string literal with character set prefix> <a number> "
         "<a single-quoted SQL string> pipe "
-        "<an alternatively-quoted string literal with character set specification> "
+        "<an alternatively-quoted string literal with character set prefix> "
         "<an alternatively-quoted SQL string>");
 }
 

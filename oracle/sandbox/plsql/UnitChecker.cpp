@@ -613,8 +613,7 @@ bool TChecker::ImplementedExists(const TPlSqlUnit& unit, const char* type, const
         return true;
     }
     AddError({}, "PL/SQL: Compilation unit analysis terminated");
-    AddError(unit.Name.Pos,
-             "PLS-00304: cannot compile body of '" + name_ + "' without its specification");
+    AddError(unit.Name.Pos, "PLS-00304: cannot compile body of '" + name_ + "' without its header");
     return false;
 }
 
@@ -714,7 +713,7 @@ void TChecker::CheckPackageBody(const TPlSqlUnit& unit, TScope& root) {
         }
         if (!defined) {
             AddError(declared.Name.Pos, "PLS-00323: subprogram or cursor '" + declared.Name.Name +
-                                            "' is declared in a package specification and must "
+                                            "' is declared in a package header and must "
                                             "be defined in the package body");
         }
     }
@@ -785,7 +784,7 @@ void TChecker::CheckTypeBody(const TPlSqlUnit& unit, TScope& root) {
                                          });
         if (!defined) {
             AddError(declared.Name.Pos, "PLS-00539: subprogram '" + declared.Name.Name +
-                                            "' is declared in an object type specification and "
+                                            "' is declared in an object type header and "
                                             "must be defined in the object type body");
         }
     }
@@ -800,7 +799,7 @@ void TChecker::CheckTypeBody(const TPlSqlUnit& unit, TScope& root) {
             AddError(definition.Name.Pos, "PLS-00538: subprogram or cursor '" +
                                               definition.Name.Name +
                                               "' is not declared in an object type "
-                                              "specification");
+                                              "header");
         }
     }
 }
