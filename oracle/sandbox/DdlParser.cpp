@@ -272,28 +272,39 @@ TConstraintClause TDdlParser::ParseTableConstraint() {
         if (tokens_.IsSymbol("(")) {
             constraint.ReferencedColumns = columnList();
         }
-        if (tokens_.Accept("ON")) {
-            tokens_.Expect("DELETE");
-            if (tokens_.Accept("CASCADE")) {
-                constraint.DeleteRule = "CASCADE";
-            } else {
-                tokens_.Expect("SET");
-                tokens_.Expect("NULL");
-                constraint.DeleteRule = "SET NULL";
-            }
-        }
+        ParseDeleteRule(constraint);
     } else if (tokens_.Accept("CHECK")) {
-        constraint.Type = 'C';
-        tokens_.ExpectSymbol("(");
-        const int first = tokens_.Index();
-        TSqlParser(tokens_).ParseCondition();
-        constraint.Condition = TextFrom(first);
-        tokens_.ExpectSymbol(")");
+        ParseCheckCondition(constraint);
     } else {
         tokens_.Fail(2253, "constraint clause not allowed here");
     }
     ParseConstraintState(constraint);
     return constraint;
+}
+
+// [ON DELETE {CASCADE | SET NULL}] after REFERENCES.
+void TDdlParser::ParseDeleteRule(TConstraintClause& constraint) {
+    if (!tokens_.Accept("ON")) {
+        return;
+    }
+    tokens_.Expect("DELETE");
+    if (tokens_.Accept("CASCADE")) {
+        constraint.DeleteRule = "CASCADE";
+    } else {
+        tokens_.Expect("SET");
+        tokens_.Expect("NULL");
+        constraint.DeleteRule = "SET NULL";
+    }
+}
+
+// (condition) after CHECK.
+void TDdlParser::ParseCheckCondition(TConstraintClause& constraint) {
+    constraint.Type = 'C';
+    tokens_.ExpectSymbol("(");
+    const int first = tokens_.Index();
+    TSqlParser(tokens_).ParseCondition();
+    constraint.Condition = TextFrom(first);
+    tokens_.ExpectSymbol(")");
 }
 
 void TDdlParser::ParseInlineConstraints(TColumnClause& column) {
@@ -324,23 +335,9 @@ void TDdlParser::ParseInlineConstraints(TColumnClause& column) {
                 constraint.ReferencedColumns.push_back(tokens_.ExpectIdentifier());
                 tokens_.ExpectSymbol(")");
             }
-            if (tokens_.Accept("ON")) {
-                tokens_.Expect("DELETE");
-                if (tokens_.Accept("CASCADE")) {
-                    constraint.DeleteRule = "CASCADE";
-                } else {
-                    tokens_.Expect("SET");
-                    tokens_.Expect("NULL");
-                    constraint.DeleteRule = "SET NULL";
-                }
-            }
+            ParseDeleteRule(constraint);
         } else if (tokens_.Accept("CHECK")) {
-            constraint.Type = 'C';
-            tokens_.ExpectSymbol("(");
-            const int first = tokens_.Index();
-            TSqlParser(tokens_).ParseCondition();
-            constraint.Condition = TextFrom(first);
-            tokens_.ExpectSymbol(")");
+            ParseCheckCondition(constraint);
         } else {
             tokens_.Fail(2253, "constraint clause not allowed here");
         }

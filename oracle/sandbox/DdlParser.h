@@ -75,6 +75,8 @@ public:
 private:
     void ParseInlineConstraints(TColumnClause& column);
     void ParseConstraintState(TConstraintClause& constraint);
+    void ParseDeleteRule(TConstraintClause& constraint);
+    void ParseCheckCondition(TConstraintClause& constraint);
     double ParseSignedNumber();
 
     TTokenStream& tokens_;

@@ -590,30 +590,24 @@ TExprPtr TSqlParser::ParseCondition() {
 }
 
 TExprPtr TSqlParser::ParseOr() {
-    TExprPtr left = ParseAnd();
-    while (tokens_.IsWord("OR")) {
-        const TToken& op = tokens_.Next();
-        TExprPtr node = NewExpr(TSqlExprKind::Binary, op);
-        node->FirstToken = left->FirstToken;
-        node->Pos = left->Pos;
-        node->Text = "OR";
-        node->Args.push_back(std::move(left));
-        node->Args.push_back(ParseAnd());
-        left = Finish(std::move(node));
-    }
-    return left;
+    return ParseLogicalChain("OR", &TSqlParser::ParseAnd);
 }
 
 TExprPtr TSqlParser::ParseAnd() {
-    TExprPtr left = ParseNot();
-    while (tokens_.IsWord("AND")) {
+    return ParseLogicalChain("AND", &TSqlParser::ParseNot);
+}
+
+// Operand {Word Operand}, grouped from the left.
+TExprPtr TSqlParser::ParseLogicalChain(std::string_view word, TExprPtr (TSqlParser::*operand)()) {
+    TExprPtr left = (this->*operand)();
+    while (tokens_.IsWord(word)) {
         const TToken& op = tokens_.Next();
         TExprPtr node = NewExpr(TSqlExprKind::Binary, op);
         node->FirstToken = left->FirstToken;
         node->Pos = left->Pos;
-        node->Text = "AND";
+        node->Text = std::string(word);
         node->Args.push_back(std::move(left));
-        node->Args.push_back(ParseNot());
+        node->Args.push_back((this->*operand)());
         left = Finish(std::move(node));
     }
     return left;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "oracle/sandbox/SqlAst.h"
 #include "oracle/sandbox/TokenStream.h"
@@ -43,6 +44,7 @@ private:
 
     TExprPtr ParseOr();
     TExprPtr ParseAnd();
+    TExprPtr ParseLogicalChain(std::string_view word, TExprPtr (TSqlParser::*operand)());
     TExprPtr ParseNot();
     TExprPtr ParsePredicate();
     TExprPtr ParseAdditive();
