@@ -14,12 +14,22 @@ void TDbmsOutput::Disable() {
     pending_.clear();
     lines_.clear();
     used_ = 0;
+    read_ = false;
+}
+
+void TDbmsOutput::DropUnread() {
+    if (read_) {
+        read_ = false;
+        lines_.clear();
+        used_ = static_cast<long>(pending_.size());
+    }
 }
 
 void TDbmsOutput::Put(const std::string& text) {
     if (!enabled_) {
         return;
     }
+    DropUnread();
     if (limit_ >= 0 && used_ + static_cast<long>(text.size()) > limit_) {
         throw OraError(20000,
                        "ORU-10027: buffer overflow, limit of " + std::to_string(limit_) + " bytes");
@@ -37,11 +47,13 @@ void TDbmsOutput::NewLine() {
     if (!enabled_) {
         return;
     }
+    DropUnread();
     lines_.push_back(std::move(pending_));
     pending_.clear();
 }
 
 std::optional<std::string> TDbmsOutput::GetLine() {
+    read_ = true;
     if (lines_.empty()) {
         return std::nullopt;
     }

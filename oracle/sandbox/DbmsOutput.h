@@ -1,5 +1,6 @@
 // The DBMS_OUTPUT buffer of a session: ENABLE with a size, lines written by
-// PL/SQL, GET_LINE. Nothing is kept while it is disabled.
+// PL/SQL, GET_LINE. Nothing is kept while it is disabled. As in Oracle, the
+// lines a reader left in the buffer are dropped when writing starts again.
 #pragma once
 
 #include <deque>
@@ -21,7 +22,7 @@ public:
     void PutLine(const std::string& text);
     void NewLine();
 
-    // GET_LINE: the next complete line, or nothing.
+    // GET_LINE (and GET_LINES line by line): the next complete line, or nothing.
     std::optional<std::string> GetLine();
 
 private:
@@ -30,6 +31,10 @@ private:
     long used_ = 0;
     std::string pending_;
     std::deque<std::string> lines_;
+    // GET_LINE was called since the last write.
+    bool read_ = false;
+
+    void DropUnread();
 };
 
 }  // namespace quillmark::sandbox

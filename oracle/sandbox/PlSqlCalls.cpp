@@ -2,6 +2,8 @@
 // of packages (with their state, initialised once per session), and the
 // packages Oracle supplies. Parameters are IN (a value), OUT and IN OUT
 // (copied back to the actual parameter when the call succeeds).
+#include <utility>
+
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/PlSqlInterpreter.h"
 #include "oracle/sandbox/SandboxErrors.h"
@@ -99,6 +101,8 @@ std::shared_ptr<TPlSqlUnit> TInterpreter::LoadUnit(const TObjectRecord& found, T
         kind = TUnitKind::PackageBody;
     } else if (object.Type == "TRIGGER") {
         kind = TUnitKind::Trigger;
+    } else if (object.Type == "TYPE") {
+        kind = TUnitKind::Type;
     }
     std::vector<TPlSqlDiagnostic> diagnostics;
     try {
@@ -155,6 +159,12 @@ TPackageState* TInterpreter::Package(const std::string& owner, const std::string
 }
 
 void TInterpreter::InitialisePackage(TPackageState& package) {
+    // The calls the initialisation makes are not the call that asked for the package.
+    struct TRestore {
+        bool& Flag;
+        bool Saved;
+        ~TRestore() { Flag = Saved; }
+    } restore{wantCollection_, std::exchange(wantCollection_, false)};
     const std::string key = package.Owner + "." + package.Name;
     TFrame frame;
     frame.Unit = package.Head.get();
@@ -263,6 +273,9 @@ bool TInterpreter::TryCall(const TPlSqlExpr& expr, TScope& scope, TOracleValue* 
     if (CallSupplied(names, *arguments, scope, &out, pos)) {
         return true;
     }
+    if (TryCollectionMethod(names, *arguments, scope, result, statement, pos)) {
+        return true;
+    }
     // A stored procedure or function: [owner.]name.
     if (names.size() <= 2) {
         const std::string owner = names.size() == 2 ? names[0] : std::string();
@@ -353,6 +366,8 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
         const TPlSqlExpr* Actual;
     };
     std::vector<TOut> outs;
+    // Whether the caller takes a collection the function returns.
+    const bool wantCollection = std::exchange(wantCollection_, false);
     for (std::size_t i = 0; i < subprogram.Parameters.size(); ++i) {
         const TParameter& parameter = subprogram.Parameters[i];
         const TPlSqlExpr* actual = nullptr;
@@ -374,7 +389,21 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
         variable->Type.Length = 0;
         variable->Type.Precision = -1;
         variable->Type.Scale = -1;
-        if (parameter.Mode == TParameterMode::In) {
+        if (variable->Type.Kind == TPlTypeKind::Collection) {
+            const TPlCollectionTypePtr& type = variable->Type.Collection;
+            variable->Collection = TPlCollection(type);
+            if (parameter.Mode != TParameterMode::Out && actual != nullptr) {
+                variable->Collection = EvalCollection(*actual, type, caller);
+            } else if (parameter.Mode == TParameterMode::In && parameter.Default) {
+                variable->Collection = EvalCollection(*parameter.Default, type, parameters);
+            } else if (actual == nullptr) {
+                throw wrongArguments();
+            }
+            variable->Constant = parameter.Mode == TParameterMode::In;
+            if (parameter.Mode != TParameterMode::In) {
+                outs.push_back(TOut{variable, actual});
+            }
+        } else if (parameter.Mode == TParameterMode::In) {
             if (actual != nullptr) {
                 variable->Value = ConvertTo(variable->Type, Eval(*actual, caller));
             } else if (parameter.Default) {
@@ -401,6 +430,9 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
     if (subprogram.IsFunction) {
         frame.ResultType = TypeOf(subprogram.ReturnType, *callee.Lexical);
         frame.ResultType.Length = 0;
+        if (frame.ResultType.Kind == TPlTypeKind::Collection && !wantCollection) {
+            throw CompileError(callee.Pos, "PLS-00382: expression is of wrong type");
+        }
     }
     frames_.push_back(&frame);
     TFlow flow = TFlow::Next;
@@ -426,7 +458,14 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
         throw error;
     }
     for (const TOut& out : outs) {
-        Assign(*out.Actual, out.Variable->Value, caller);
+        if (out.Variable->Type.Kind == TPlTypeKind::Collection) {
+            AssignCollection(*out.Actual, out.Variable->Collection, caller);
+        } else {
+            Assign(*out.Actual, out.Variable->Value, caller);
+        }
+    }
+    if (frame.ResultType.Kind == TPlTypeKind::Collection) {
+        returnedCollection_ = std::move(frame.ResultCollection);
     }
     return frame.Result;
 }

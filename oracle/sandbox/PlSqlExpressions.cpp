@@ -10,6 +10,7 @@
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SessionState.h"
 #include "oracle/sandbox/SqlTranslator.h"
+#include "oracle/sandbox/plsql/StandardNames.h"
 
 namespace quillmark::sandbox::plsql {
 
@@ -114,6 +115,15 @@ TInterpreter::TTarget TInterpreter::ResolveTarget(const TPlSqlExpr& expr, TScope
     if (!identifier(0)) {
         return target;
     }
+    // v(i): an element of a collection variable.
+    auto element = [&target, &parts](TVariable* variable, std::size_t at) {
+        if (variable->Type.Kind == TPlTypeKind::Collection && parts.size() == at + 1 &&
+            parts[at].Kind == TNamePart::TKind::Call && parts[at].Arguments.size() == 1 &&
+            parts[at].Arguments[0].Name.empty()) {
+            target.Variable = variable;
+            target.Index = parts[at].Arguments[0].Value.get();
+        }
+    };
     if (TVariable* variable = FindVariable(parts[0].Name, scope)) {
         if (variable->IsException) {
             return target;
@@ -124,21 +134,30 @@ TInterpreter::TTarget TInterpreter::ResolveTarget(const TPlSqlExpr& expr, TScope
                    variable->Type.Kind == TPlTypeKind::Record) {
             target.Variable = variable;
             target.Field = parts[1].Name;
+        } else {
+            element(variable, 1);
         }
         return target;
     }
     // pkg.variable or owner.pkg.variable
     std::size_t at = 0;
     std::string owner = session_.Schema();
-    if (parts.size() == 3 && identifier(1) && identifier(2)) {
+    const bool call = parts.back().Kind == TNamePart::TKind::Call;
+    const std::size_t names = parts.size() - (call ? 1 : 0);
+    if (names == 3 && identifier(1) && identifier(2)) {
         owner = parts[0].Name;
         at = 1;
     }
-    if (parts.size() == at + 2 && identifier(at + 1)) {
+    if (names == at + 2 && identifier(at + 1) &&
+        !(call && TStandardNames::IsSuppliedPackage(parts[at].Name))) {
         if (TPackageState* package = Package(owner, parts[at].Name)) {
             const auto found = package->PublicScope.Variables.find(parts[at + 1].Name);
             if (found != package->PublicScope.Variables.end() && !found->second->IsException) {
-                target.Variable = found->second.get();
+                if (!call) {
+                    target.Variable = found->second.get();
+                } else {
+                    element(found->second.get(), at + 2);
+                }
             }
         }
     }
@@ -160,6 +179,23 @@ void TInterpreter::Assign(const TPlSqlExpr& expr, const TOracleValue& value, TSc
                                std::to_string(expr.Pos.Column) +
                                ":\nPLS-00363: expression cannot be used as an assignment target",
                            6550);
+    }
+    if (target.Variable->Type.Kind == TPlTypeKind::Collection) {
+        if (target.Index == nullptr) {
+            throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) + ", column " +
+                                   std::to_string(expr.Pos.Column) +
+                                   ":\nPLS-00382: expression is of wrong type",
+                               6550);
+        }
+        if (target.Variable->Constant) {
+            throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) + ", column " +
+                                   std::to_string(expr.Pos.Column) + ":\nPLS-00363: expression '" +
+                                   expr.Parts[expr.Parts.size() - 2].Name +
+                                   "' cannot be used as an assignment target",
+                               6550);
+        }
+        target.Variable->Collection.Set(Eval(*target.Index, scope), value);
+        return;
     }
     if (!target.Field.empty()) {
         for (auto& field : target.Variable->Fields) {
@@ -215,6 +251,9 @@ TOracleValue TInterpreter::Eval(const TPlSqlExpr& expr, TScope& scope) {
         case TExprKind::Binary:
             return EvalBinary(expr, scope);
         case TExprKind::IsNull:
+            if (const TVariable* collection = WholeCollection(*expr.Operands[0], scope)) {
+                return BooleanValue(collection->Collection.IsNull() != expr.Negated);
+            }
             return BooleanValue(Eval(*expr.Operands[0], scope).IsNull() != expr.Negated);
         case TExprKind::Between: {
             const TOracleValue value = Eval(*expr.Operands[0], scope);
@@ -385,9 +424,18 @@ TOracleValue TInterpreter::EvalName(const TPlSqlExpr& expr, TScope& scope) {
         return target.Bind->Value;
     }
     if (target.Variable != nullptr) {
+        if (target.Index != nullptr) {
+            return target.Variable->Collection.Get(Eval(*target.Index, scope));
+        }
         if (target.Field.empty()) {
             if (target.Variable->Type.Kind == TPlTypeKind::Record) {
                 throw UnsupportedExpression("a record as a value", expr.Pos);
+            }
+            if (target.Variable->Type.Kind == TPlTypeKind::Collection) {
+                throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) +
+                                       ", column " + std::to_string(expr.Pos.Column) +
+                                       ":\nPLS-00382: expression is of wrong type",
+                                   6550);
             }
             return target.Variable->Value;
         }

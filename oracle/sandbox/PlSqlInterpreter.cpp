@@ -168,6 +168,12 @@ TPlType TInterpreter::TypeOf(const TTypeRef& type, TScope& scope) {
             return *builtin;
         }
     }
+    if (TPlCollectionTypePtr collection = CollectionType(type, scope)) {
+        TPlType result;
+        result.Kind = TPlTypeKind::Collection;
+        result.Collection = std::move(collection);
+        return result;
+    }
     std::string shown;
     for (const TIdentifier& part : type.Name) {
         shown += (shown.empty() ? "" : ".") + part.Name;
@@ -249,7 +255,13 @@ void TInterpreter::Declare(const std::vector<TPlSqlDeclaration>& declarations, T
                         throw Unsupported("a record's initial value", declaration.Name.Pos);
                     }
                 }
-                if (declaration.Default) {
+                if (variable->Type.Kind == TPlTypeKind::Collection) {
+                    variable->Collection = TPlCollection(variable->Type.Collection);
+                    if (declaration.Default) {
+                        variable->Collection =
+                            EvalCollection(*declaration.Default, variable->Type.Collection, scope);
+                    }
+                } else if (declaration.Default) {
                     variable->Value = ConvertTo(variable->Type, Eval(*declaration.Default, scope));
                 }
                 variable->Constant = declaration.Kind == TDeclarationKind::Constant;
@@ -302,7 +314,8 @@ void TInterpreter::Declare(const std::vector<TPlSqlDeclaration>& declarations, T
                 scope.RecordTypes[name] = &declaration;
                 break;
             case TDeclarationKind::CollectionType:
-                throw Unsupported("a collection type", declaration.Name.Pos);
+                scope.CollectionTypes[name] = DeclareCollectionType(declaration, scope);
+                break;
             case TDeclarationKind::RefCursorType:
                 throw Unsupported("a REF CURSOR type", declaration.Name.Pos);
             case TDeclarationKind::Subtype:
@@ -437,7 +450,12 @@ TInterpreter::TFlow TInterpreter::RunStatement(const TPlSqlStatement& s, TScope&
         case TStatementKind::Pragma:
             return TFlow::Next;
         case TStatementKind::Assignment:
-            Assign(*s.Target, Eval(*s.Value, scope), scope);
+            if (const TVariable* collection = WholeCollection(*s.Target, scope)) {
+                const TPlCollectionTypePtr type = collection->Collection.Type();
+                AssignCollection(*s.Target, EvalCollection(*s.Value, type, scope), scope);
+            } else {
+                Assign(*s.Target, Eval(*s.Value, scope), scope);
+            }
             return TFlow::Next;
         case TStatementKind::Call:
             if (!TryCall(*s.Target, scope, nullptr, true)) {
@@ -519,7 +537,10 @@ TInterpreter::TFlow TInterpreter::RunStatement(const TPlSqlStatement& s, TScope&
             return s.Kind == TStatementKind::Exit ? TFlow::Exit : TFlow::Continue;
         case TStatementKind::Return: {
             TFrame& frame = *frames_.back();
-            if (s.Value) {
+            if (s.Value && frame.ResultType.Kind == TPlTypeKind::Collection) {
+                frame.ResultCollection =
+                    EvalCollection(*s.Value, frame.ResultType.Collection, scope);
+            } else if (s.Value) {
                 frame.Result = ConvertTo(frame.ResultType, Eval(*s.Value, scope));
             }
             return TFlow::Return;

@@ -15,6 +15,7 @@
 
 #include "oracle/OracleCursor.h"
 #include "oracle/OracleVariables.h"
+#include "oracle/sandbox/PlSqlCollection.h"
 #include "oracle/sandbox/PlSqlErrors.h"
 #include "oracle/sandbox/PlSqlValues.h"
 #include "oracle/sandbox/SandboxCatalog.h"
@@ -39,6 +40,8 @@ struct TVariable {
     // A record (a RECORD type, %ROWTYPE, the index of a cursor FOR loop):
     // its fields in order.
     std::vector<std::pair<std::string, TOracleValue>> Fields;
+    // A collection: its elements.
+    TPlCollection Collection;
     // An exception: what tells it from others and the number EXCEPTION_INIT gave it.
     bool IsException = false;
     std::string ExceptionKey;
@@ -55,6 +58,7 @@ struct TScope {
     std::multimap<std::string, const TPlSqlSubprogram*> Subprograms;
     // RECORD types.
     std::map<std::string, const TPlSqlDeclaration*> RecordTypes;
+    std::map<std::string, TPlCollectionTypePtr> CollectionTypes;
     // The package whose body declared the subprograms (for their frames).
     TPackageState* Package = nullptr;
 };
@@ -86,6 +90,13 @@ struct TPlSqlSessionState {
         std::string Source;
     };
     std::map<int64_t, TParsedUnit> Units;
+    // Collection types of the schema (CREATE TYPE ... AS TABLE OF / VARRAY),
+    // by OWNER.NAME, for as long as the dictionary does not change.
+    struct TSchemaCollection {
+        uint64_t Generation = 0;
+        TPlCollectionTypePtr Type;
+    };
+    std::map<std::string, TSchemaCollection> CollectionTypes;
 };
 
 // One running unit: its tokens, the name ORA-06512 gives it and the line it is at.
@@ -96,6 +107,7 @@ struct TFrame {
     bool IsFunction = false;
     TPlType ResultType;
     TOracleValue Result;
+    TPlCollection ResultCollection;
 };
 
 class TInterpreter {
@@ -124,6 +136,8 @@ private:
         TVariable* Variable = nullptr;
         // A field of a record variable.
         std::string Field;
+        // The subscript of an element of a collection variable.
+        const TPlSqlExpr* Index = nullptr;
         TOracleVariable* Bind = nullptr;
         bool Found() const { return Variable != nullptr || Bind != nullptr; }
     };
@@ -147,6 +161,26 @@ private:
                                                                 TScope& scope);
     void CheckBreak();
 
+    // Collections (PlSqlCollectionOps.cpp).
+    TPlCollectionTypePtr DeclareCollectionType(const TPlSqlDeclaration& declaration, TScope& scope);
+    // The collection type a declaration's type names, or null.
+    TPlCollectionTypePtr CollectionType(const TTypeRef& type, TScope& scope);
+    TPlCollectionTypePtr CollectionTypeNamed(const std::vector<std::string>& name, TScope& scope);
+    TPlCollectionTypePtr SchemaCollectionType(const std::string& owner, const std::string& name);
+    // The collection variable a whole expression names (v, pkg.v), or null.
+    TVariable* WholeCollection(const TPlSqlExpr& expr, TScope& scope);
+    // The value of an expression that must be a collection of the type:
+    // a variable of it, its constructor or NULL (PLS-00382 for others).
+    TPlCollection EvalCollection(const TPlSqlExpr& expr, const TPlCollectionTypePtr& type,
+                                 TScope& scope);
+    void AssignCollection(const TPlSqlExpr& target, const TPlCollection& value, TScope& scope);
+    // v.COUNT, v.NEXT(i), v.DELETE(i, j), ...: false when the name is no method call.
+    bool TryCollectionMethod(const std::vector<std::string>& names,
+                             const std::vector<TArgument>& arguments, TScope& scope,
+                             TOracleValue* result, bool statement, TSourcePos pos);
+    // DBMS_OUTPUT.GET_LINES(lines, numlines).
+    void GetOutputLines(const TPlSqlExpr& lines, const TPlSqlExpr& count, TScope& scope);
+
     // Expressions (PlSqlExpressions.cpp).
     TOracleValue Eval(const TPlSqlExpr& expr, TScope& scope);
     TOracleValue EvalName(const TPlSqlExpr& expr, TScope& scope);
@@ -164,6 +198,11 @@ private:
     std::string SqlText(const TSqlStatement& sql, const TPlSqlUnit& unit, TScope& scope,
                         std::vector<TOracleVariable>& binds);
     void RunSql(const TSqlStatement& sql, TScope& scope);
+    // A collection named in an embedded statement at tokens[At]: v(i) with a
+    // simple subscript and v.COUNT/FIRST/LAST/LIMIT become values (At moves
+    // past them); other uses are refused.
+    TOracleValue CollectionInSql(const TVariable& variable, const std::vector<TPlSqlToken>& tokens,
+                                 std::size_t& at, std::size_t end, TScope& scope);
     void RunCursorFor(const TPlSqlStatement& statement, TScope& scope, TFlow& flow);
     // OPEN, FETCH and CLOSE of a declared cursor.
     void RunCursorStatement(const TPlSqlStatement& statement, TScope& scope);
@@ -225,6 +264,10 @@ private:
         bool Found = false;
     };
     std::map<const TVariable*, TOpenCursor> openCursors_;
+    // A call that should give a collection (EvalCollection), and the
+    // collection the function called returned.
+    bool wantCollection_ = false;
+    std::optional<TPlCollection> returnedCollection_;
     // The savepoint that undoes the block's work when it fails is set.
     bool blockSavepoint_ = false;
 };

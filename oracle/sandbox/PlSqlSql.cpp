@@ -65,6 +65,57 @@ void TInterpreter::EndBlockWork(bool failed) {
     sqlite3_exec(db, "RELEASE \"QM$BLOCK\"", nullptr, nullptr, nullptr);
 }
 
+TOracleValue TInterpreter::CollectionInSql(const TVariable& variable,
+                                           const std::vector<TPlSqlToken>& tokens, std::size_t& at,
+                                           std::size_t end, TScope& scope) {
+    const TPlCollection& collection = variable.Collection;
+    auto is = [&](std::size_t k, const char* symbol) {
+        return k < end && tokens[k].IsSymbol(symbol);
+    };
+    // v(i) with a literal or a variable as the subscript.
+    if (is(at + 1, "(") && at + 3 < end && is(at + 3, ")")) {
+        const TPlSqlToken& index = tokens[at + 2];
+        std::optional<TOracleValue> subscript;
+        if (index.Kind == TTokenKind::Number) {
+            subscript = ValueNumber(TOracleValue(index.Value));
+        } else if (index.Kind == TTokenKind::String) {
+            subscript = TOracleValue(index.Value);
+        } else if (index.IsName()) {
+            const TVariable* named = FindVariable(index.Value, scope);
+            if (named != nullptr && named->Type.Kind != TPlTypeKind::Collection &&
+                named->Type.Kind != TPlTypeKind::Record && !named->IsException) {
+                subscript = named->Value;
+            }
+        }
+        if (subscript) {
+            at += 3;
+            return collection.Get(*subscript);
+        }
+    }
+    // v.COUNT, v.FIRST, v.LAST, v.LIMIT.
+    if (is(at + 1, ".") && at + 2 < end && !is(at + 3, "(")) {
+        const std::string& method = tokens[at + 2].Value;
+        std::optional<TOracleValue> value;
+        if (method == "COUNT") {
+            value = TOracleValue(collection.Count());
+        } else if (method == "FIRST") {
+            value = collection.First();
+        } else if (method == "LAST") {
+            value = collection.Last();
+        } else if (method == "LIMIT") {
+            value = collection.Limit();
+        }
+        if (value) {
+            at += 2;
+            return *value;
+        }
+    }
+    const bool inTable = at >= 2 && tokens[at - 1].IsSymbol("(") && tokens[at - 2].IsWord("TABLE");
+    throw Unsupported(
+        inTable ? "TABLE() of a PL/SQL collection" : "this use of a collection in SQL",
+        tokens[at].Pos);
+}
+
 std::string TInterpreter::SqlText(const TSqlStatement& sql, const TPlSqlUnit& unit, TScope& scope,
                                   std::vector<TOracleVariable>& binds) {
     // Columns of the statement's tables win over PL/SQL variables of the same name.
@@ -132,6 +183,11 @@ std::string TInterpreter::SqlText(const TSqlStatement& sql, const TPlSqlUnit& un
                 continue;
             }
             const bool callFollows = i + 1 < sql.EndToken && tokens[i + 1].IsSymbol("(");
+            if (variable != nullptr && variable->Type.Kind == TPlTypeKind::Collection &&
+                columns.count(token.Value) == 0) {
+                append(AddBind(binds, CollectionInSql(*variable, tokens, i, sql.EndToken, scope)));
+                continue;
+            }
             if (variable == nullptr && !dotFollows && !callFollows &&
                 columns.count(token.Value) == 0) {
                 if (const auto attribute = DdlEventAttribute(session_.DdlEvent(), token.Value)) {

@@ -100,6 +100,8 @@ bool TInterpreter::CallSupplied(const std::vector<std::string>& fullNames,
             const std::optional<std::string> next = output.GetLine();
             Assign(line, next ? TOracleValue(*next) : TOracleValue(), scope);
             Assign(status, TOracleValue(next ? 0 : 1), scope);
+        } else if (member == "GET_LINES") {
+            GetOutputLines(required(0, "LINES"), required(1, "NUMLINES"), scope);
         } else {
             throw unknown();
         }

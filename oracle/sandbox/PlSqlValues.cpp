@@ -107,6 +107,7 @@ TOracleValue ConvertTo(const TPlType& type, const TOracleValue& value) {
     switch (type.Kind) {
         case TPlTypeKind::Any:
         case TPlTypeKind::Record:
+        case TPlTypeKind::Collection:
             return value;
         case TPlTypeKind::Boolean:
             if (!value.IsInteger()) {

@@ -3,6 +3,7 @@
 // BOOLEAN values are the integers 1 and 0 (Null for NULL), as SQL sees them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,20 @@
 
 namespace quillmark::sandbox::plsql {
 
-enum class TPlTypeKind { Any, Number, Integer, Varchar, Char, Date, Boolean, Clob, Record };
+enum class TPlTypeKind {
+    Any,
+    Number,
+    Integer,
+    Varchar,
+    Char,
+    Date,
+    Boolean,
+    Clob,
+    Record,
+    Collection
+};
+
+struct TPlCollectionType;
 
 // The declared type of a variable, parameter or function result.
 struct TPlType {
@@ -19,6 +33,8 @@ struct TPlType {
     int Length = 0;
     int Precision = -1;
     int Scale = -1;
+    // A collection type: what it declares.
+    std::shared_ptr<const TPlCollectionType> Collection = nullptr;
 };
 
 // Oracle's text of a value: numbers as TO_CHAR writes them, dates in the

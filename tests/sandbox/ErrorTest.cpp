@@ -92,7 +92,7 @@ TEST_F(ErrorTest, ErrorsHaveOraclesNumbersTextsAndPositions) {
 // Unsupported statements fail clearly, never with a wrong success.
 TEST_F(ErrorTest, WhatTheSandboxDoesNotDoFailsClearly) {
     for (const char* sql :
-         {"DECLARE TYPE t IS TABLE OF NUMBER; BEGIN NULL; END;",
+         {"DECLARE TYPE r IS RECORD (x NUMBER); TYPE t IS TABLE OF r; BEGIN NULL; END;",
           "BEGIN GOTO done; <<done>> NULL; END;", "CALL some_function() INTO :x",
           "EXPLAIN PLAN FOR CREATE TABLE t2 (x NUMBER)",
           "SELECT * FROM TABLE(some_package.some_function)",

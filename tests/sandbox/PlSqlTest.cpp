@@ -254,9 +254,10 @@ const TErrorCase kErrorCases[] = {
      "'PUT_LINE'\nORA-06550: line 2, column 3:\nPL/SQL: Statement ignored"},
     {"CaseNotFound", "BEGIN\n  CASE 1 WHEN 2 THEN NULL; END CASE;\nEND;", 6592,
      "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 2"},
-    {"Unsupported", "DECLARE TYPE t IS TABLE OF NUMBER;\nBEGIN\n  NULL;\nEND;", 3001,
-     "ORA-03001: unimplemented feature: a collection type is not supported by the sandbox's "
-     "PL/SQL"},
+    {"Unsupported",
+     "DECLARE TYPE r IS RECORD (x NUMBER);\n  TYPE t IS TABLE OF r;\nBEGIN\n  NULL;\nEND;", 3001,
+     "ORA-03001: unimplemented feature: a collection of records is not supported by the "
+     "sandbox's PL/SQL"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, PlSqlErrorTest, testing::ValuesIn(kErrorCases),

@@ -328,6 +328,7 @@ const TNameSet& TypeSet() {
         "JSON_ELEMENT_T",
         "JSON_SCALAR_T",
         "JSON_KEY_LIST",
+        "DBMSOUTPUT_LINESARRAY",
         "SDO_GEOMETRY",
         "DBMS_ID",
         "DBMS_QUOTED_ID",
