@@ -7,6 +7,13 @@
 
 namespace quillmark::sandbox::plsql {
 
+namespace {
+
+// More elements than this end in a storage error rather than in exhausted memory.
+constexpr int64_t kMostElements = 16 * 1024 * 1024;
+
+}  // namespace
+
 TPlCollection::TPlCollection(TPlCollectionTypePtr type)
     : type_(std::move(type)), null_(type_->Kind != TCollectionKind::AssociativeArray) {}
 
@@ -113,6 +120,9 @@ void TPlCollection::Append(const TOracleValue& value) {
     if (type_->Kind == TCollectionKind::Varray && size_ >= type_->Limit) {
         throw PredefinedException(6532);
     }
+    if (size_ >= kMostElements) {
+        throw PredefinedException(6500);
+    }
     ++size_;
     elements_[TKey{size_, {}}] = Element(value);
 }
@@ -200,6 +210,9 @@ void TPlCollection::Extend(int64_t count, const std::optional<TOracleValue>& cop
     }
     if (type_->Kind == TCollectionKind::Varray && size_ + count > type_->Limit) {
         throw PredefinedException(6532);
+    }
+    if (count > kMostElements - size_) {
+        throw PredefinedException(6500);
     }
     for (int64_t i = 0; i < count; ++i) {
         ++size_;

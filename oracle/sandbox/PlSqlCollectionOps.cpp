@@ -58,16 +58,6 @@ const TPlCollectionTypePtr& LinesArrayType() {
     return type;
 }
 
-bool IsTextIndex(const std::string& name) {
-    return name == "VARCHAR2" || name == "VARCHAR" || name == "STRING" || name == "LONG";
-}
-
-bool IsIntegerIndex(const std::string& name) {
-    return name == "PLS_INTEGER" || name == "BINARY_INTEGER" || name == "SIMPLE_INTEGER" ||
-           name == "NATURAL" || name == "NATURALN" || name == "POSITIVE" || name == "POSITIVEN" ||
-           name == "SIGNTYPE";
-}
-
 }  // namespace
 
 TPlCollectionTypePtr TInterpreter::DeclareCollectionType(const TPlSqlDeclaration& declaration,
@@ -95,14 +85,18 @@ TPlCollectionTypePtr TInterpreter::DeclareCollectionType(const TPlSqlDeclaration
         type->Limit = limit.AsInteger();
     } else if (!declaration.IndexBy.Empty()) {
         type->Kind = TCollectionKind::AssociativeArray;
+        // VARCHAR2(n) and the integer types, also as v%TYPE.
         const TTypeRef& index = declaration.IndexBy;
-        const std::string& name = index.Name[0].Name;
-        if (index.Name.size() == 1 && index.Attribute.empty() && IsTextIndex(name)) {
+        const TPlType key = TypeOf(index, scope);
+        if (key.Kind == TPlTypeKind::Varchar) {
             type->TextIndex = true;
-            type->IndexLength =
-                index.Arguments.empty() ? 32767 : std::atoi(index.Arguments[0].c_str());
-        } else if (index.Name.size() != 1 || !index.Attribute.empty() || !IsIntegerIndex(name)) {
-            throw Unsupported("INDEX BY " + name, index.Pos);
+            type->IndexLength = key.Length;
+        } else if (key.Kind != TPlTypeKind::Integer) {
+            std::string shown;
+            for (const TIdentifier& part : index.Name) {
+                shown += (shown.empty() ? "" : ".") + part.Name;
+            }
+            throw Unsupported("INDEX BY " + shown, index.Pos);
         }
     } else {
         type->Kind = TCollectionKind::NestedTable;
@@ -165,7 +159,12 @@ TPlCollectionTypePtr TInterpreter::SchemaCollectionType(const std::string& owner
     if (known.Type && known.Generation == session_.CatalogGeneration()) {
         return known.Type;
     }
-    const std::shared_ptr<TPlSqlUnit> unit = LoadUnit(*object, TSourcePos{}, nullptr);
+    std::string source;
+    const std::shared_ptr<TPlSqlUnit> unit = LoadUnit(*object, TSourcePos{}, &source);
+    if (known.Type && known.Source == source) {
+        known.Generation = session_.CatalogGeneration();
+        return known.Type;
+    }
     const TObjectTypeDefinition& definition = unit->Type;
     if (definition.Kind != "TABLE" && definition.Kind != "VARRAY") {
         return nullptr;
@@ -189,6 +188,7 @@ TPlCollectionTypePtr TInterpreter::SchemaCollectionType(const std::string& owner
     TScope root;
     known.Type = DeclareCollectionType(declaration, root);
     known.Generation = session_.CatalogGeneration();
+    known.Source = std::move(source);
     return known.Type;
 }
 
@@ -214,6 +214,9 @@ TPlCollection TInterpreter::EvalCollection(const TPlSqlExpr& expr, const TPlColl
             throw WrongType(expr.Pos);
         }
         return variable->Collection;
+    }
+    if (expr.Kind == TExprKind::Binary && expr.Op.rfind("MULTISET", 0) == 0) {
+        throw Unsupported(expr.Op, expr.Pos);
     }
     if (expr.Kind != TExprKind::Name || expr.Parts.empty()) {
         throw WrongType(expr.Pos);

@@ -298,8 +298,9 @@ TOracleValue TInterpreter::Eval(const TPlSqlExpr& expr, TScope& scope) {
         case TExprKind::Like:
         case TExprKind::Cast:
             return EvalInSql(expr, scope);
-        case TExprKind::Keyword:
         case TExprKind::Predicate:
+            throw UnsupportedExpression(expr.Op, expr.Pos);
+        case TExprKind::Keyword:
         case TExprKind::IsOfType:
         case TExprKind::New:
             break;
@@ -309,6 +310,13 @@ TOracleValue TInterpreter::Eval(const TPlSqlExpr& expr, TScope& scope) {
 
 TOracleValue TInterpreter::EvalBinary(const TPlSqlExpr& expr, TScope& scope) {
     const std::string& op = expr.Op;
+    if (op.rfind("MULTISET", 0) == 0) {
+        throw UnsupportedExpression(op, expr.Pos);
+    }
+    if (IsComparison(op) && (WholeCollection(*expr.Operands[0], scope) != nullptr ||
+                             WholeCollection(*expr.Operands[1], scope) != nullptr)) {
+        throw UnsupportedExpression("a comparison of collections", expr.Pos);
+    }
     if (op == "AND" || op == "OR") {
         const TOracleValue left = Eval(*expr.Operands[0], scope);
         const bool decisive = op == "AND" ? (!left.IsNull() && !IsTrue(left)) : IsTrue(left);

@@ -309,7 +309,9 @@ void TInterpreter::Declare(const std::vector<TPlSqlDeclaration>& declarations, T
                 break;
             case TDeclarationKind::RecordType:
                 for (const TField& field : declaration.Fields) {
-                    TypeOf(field.Type, scope);
+                    if (TypeOf(field.Type, scope).Kind == TPlTypeKind::Collection) {
+                        throw Unsupported("a collection in a record", field.Name.Pos);
+                    }
                 }
                 scope.RecordTypes[name] = &declaration;
                 break;

@@ -94,6 +94,8 @@ struct TPlSqlSessionState {
     // by OWNER.NAME, for as long as the dictionary does not change.
     struct TSchemaCollection {
         uint64_t Generation = 0;
+        // The type's text: the same text keeps the same type.
+        std::string Source;
         TPlCollectionTypePtr Type;
     };
     std::map<std::string, TSchemaCollection> CollectionTypes;

@@ -62,8 +62,8 @@ const TBlockCase kBlockCases[] = {
      "'-'));\nEND;",
      {"3 -5 10", "-5=2;3=3;10=1;", "-5 ||10", "exists", "2", "1 10", "0--"}},
     {"AssociativeArrayByText",
-     "DECLARE\n  TYPE t_cap IS TABLE OF VARCHAR2(20) INDEX BY VARCHAR2(10);\n  v t_cap;\n"
-     "  k VARCHAR2(10);\nBEGIN\n"
+     "DECLARE\n  k VARCHAR2(10);\n  TYPE t_cap IS TABLE OF VARCHAR2(20) INDEX BY k%TYPE;\n"
+     "  v t_cap;\nBEGIN\n"
      "  v('fr') := 'Paris'; v('de') := 'Berlin'; v('it') := 'Rome'; v('de') := 'Bonn';\n"
      "  k := v.FIRST;\n  WHILE k IS NOT NULL LOOP dbms_output.put_line(k || ':' || v(k)); "
      "k := v.NEXT(k); END LOOP;\n  dbms_output.put_line(v.COUNT || v.LAST || v.PRIOR('fr'));\n"
@@ -190,6 +190,10 @@ const TErrorCase kErrorCases[] = {
     {"ExtendAnAssociativeArray", "  aa.EXTEND;", 6550,
      "ORA-06550: line 10, column 3:\nPLS-00306: wrong number or types of arguments in call "
      "to 'EXTEND'\nORA-06550: line 10, column 3:\nPL/SQL: Statement ignored"},
+    {"InParameterIsReadOnly",
+     "  DECLARE PROCEDURE p(x t_nt) IS BEGIN x(1) := 'z'; END; BEGIN p(nt); END;", 6550,
+     "ORA-06550: line 10, column 40:\nPLS-00363: expression 'X' cannot be used as an assignment "
+     "target"},
     {"FunctionMethodAsStatement", "  nt.COUNT;", 6550,
      "ORA-06550: line 10, column 3:\nPLS-00221: 'COUNT' is not a procedure or is undefined\n"
      "ORA-06550: line 10, column 3:\nPL/SQL: Statement ignored"},
@@ -203,6 +207,15 @@ const TErrorCase kErrorCases[] = {
      "ORA-03001: unimplemented feature: BULK COLLECT is not supported by the sandbox's PL/SQL"},
     {"ForallStaysRefused", "  FORALL i IN 1 .. 2 DELETE FROM dual WHERE dummy = nt(i);", 3001,
      "ORA-03001: unimplemented feature: FORALL is not supported by the sandbox's PL/SQL"},
+    {"MultisetStaysRefused", "  nt := nt MULTISET UNION nt;", 3001,
+     "ORA-03001: unimplemented feature: MULTISET UNION is not supported by the sandbox's "
+     "PL/SQL"},
+    {"MemberOfStaysRefused", "  IF 'a' MEMBER OF nt THEN NULL; END IF;", 3001,
+     "ORA-03001: unimplemented feature: MEMBER OF is not supported by the sandbox's PL/SQL"},
+    {"CollectionOfRecordsStaysRefused",
+     "  DECLARE TYPE r IS RECORD (x NUMBER); TYPE t IS TABLE OF r; BEGIN NULL; END;", 3001,
+     "ORA-03001: unimplemented feature: a collection of records is not supported by the "
+     "sandbox's PL/SQL"},
     {"TableOfAPlSqlCollectionStaysRefused", "  SELECT COUNT(*) INTO n FROM TABLE(nt);", 3001,
      "ORA-03001: unimplemented feature: TABLE() of a PL/SQL collection is not supported by "
      "the sandbox's PL/SQL"},
