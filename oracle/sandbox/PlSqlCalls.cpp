@@ -398,6 +398,12 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
                 variable->Collection = EvalCollection(*parameter.Default, type, parameters);
             } else if (actual == nullptr) {
                 throw wrongArguments();
+            } else {
+                // OUT: the actual parameter must be a variable of the type.
+                const TVariable* target = WholeCollection(*actual, caller);
+                if (target == nullptr || target->Collection.Type() != type) {
+                    throw CompileError(actual->Pos, "PLS-00382: expression is of wrong type");
+                }
             }
             variable->Constant = parameter.Mode == TParameterMode::In;
             if (parameter.Mode != TParameterMode::In) {

@@ -1,6 +1,8 @@
 // Collections in the interpreter: the types blocks, packages and the schema
 // declare, DBMS_OUTPUT's own two, constructors, whole-collection assignment
 // and the methods (COUNT, FIRST, NEXT, EXISTS, DELETE, EXTEND, TRIM, ...).
+#include <cmath>
+
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/PlSqlInterpreter.h"
 #include "oracle/sandbox/SandboxErrors.h"
@@ -56,6 +58,20 @@ const TPlCollectionTypePtr& LinesArrayType() {
         return made;
     }();
     return type;
+}
+
+// A count argument (EXTEND(n), TRIM(n), numlines) as the PLS_INTEGER it is; NULL counts 0.
+int64_t CountOf(const TOracleValue& value) {
+    const TOracleValue number = ValueNumber(value);
+    if (number.IsNull()) {
+        return 0;
+    }
+    const double rounded =
+        number.IsInteger() ? static_cast<double>(number.AsInteger()) : std::round(number.AsFloat());
+    if (std::fabs(rounded) > 2147483647.0) {
+        throw TPlSqlException::ValueError("");
+    }
+    return static_cast<int64_t>(rounded);
 }
 
 }  // namespace
@@ -319,11 +335,7 @@ bool TInterpreter::TryCollectionMethod(const std::vector<std::string>& names,
         }
     }
     auto argument = [&](std::size_t i) { return Eval(*arguments[i].Value, scope); };
-    auto count = [&](std::size_t i) {
-        const TOracleValue value = ValueNumber(argument(i));
-        return value.IsNull() ? int64_t{0}
-                              : ValueNumber(ConvertTo({TPlTypeKind::Integer}, value)).AsInteger();
-    };
+    auto count = [&](std::size_t i) { return CountOf(argument(i)); };
     auto function = [&](std::size_t most) {
         if (statement) {
             throw CompileError(pos,
@@ -405,9 +417,7 @@ void TInterpreter::GetOutputLines(const TPlSqlExpr& lines, const TPlSqlExpr& cou
         throw CompileError(lines.Pos,
                            "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
     }
-    const TOracleValue wanted = ValueNumber(Eval(count, scope));
-    const int64_t most =
-        wanted.IsNull() ? 0 : ValueNumber(ConvertTo({TPlTypeKind::Integer}, wanted)).AsInteger();
+    const int64_t most = CountOf(Eval(count, scope));
     TPlCollection read(target->Collection.Type());
     read.MakeEmpty();
     int64_t got = 0;

@@ -239,9 +239,12 @@ TEST_F(PlSqlCollectionTest, StoredUnitsShareAPackageTypeAndItsState) {
         {"CREATE OR REPLACE PACKAGE reg IS\n"
          "  TYPE t_names IS TABLE OF VARCHAR2(30) INDEX BY PLS_INTEGER;\n"
          "  g_names t_names;\n  PROCEDURE add(p_name VARCHAR2);\n"
+         "  PROCEDURE append_to(p_names IN OUT t_names);\n"
          "  FUNCTION joined RETURN VARCHAR2;\nEND reg;",
          "CREATE OR REPLACE PACKAGE BODY reg IS\n"
          "  PROCEDURE add(p_name VARCHAR2) IS BEGIN g_names(g_names.COUNT + 1) := p_name; END;\n"
+         "  PROCEDURE append_to(p_names IN OUT t_names) IS\n"
+         "  BEGIN p_names(NVL(p_names.LAST, 0) + 1) := 'more'; END;\n"
          "  FUNCTION joined RETURN VARCHAR2 IS s VARCHAR2(200);\n"
          "  BEGIN\n    FOR i IN g_names.FIRST .. g_names.LAST LOOP s := s || g_names(i) || "
          "','; END LOOP;\n    RETURN s;\n  END;\nEND reg;",
@@ -255,9 +258,12 @@ TEST_F(PlSqlCollectionTest, StoredUnitsShareAPackageTypeAndItsState) {
                "dbms_output.put_line(reg.joined || reg.g_names.COUNT || reg.g_names(2)); END;"),
         (TLines{"a,b,c,3b"}));
     Run("BEGIN reg.g_names(1) := 'A'; END;");
-    EXPECT_EQ(Output("DECLARE o reg.t_names;\nBEGIN\n  copy_names(reg.g_names, o);\n"
-                     "  dbms_output.put_line(o.COUNT || o(4) || o(1) || reg.g_names.COUNT);\nEND;"),
-              (TLines{"4lastA3"}));
+    EXPECT_EQ(
+        Output("DECLARE o reg.t_names;\nBEGIN\n  copy_names(reg.g_names, o);\n"
+               "  reg.append_to(o);\n"
+               "  dbms_output.put_line(o.COUNT || o(4) || o(5) || o(1) || reg.g_names.COUNT);\n"
+               "END;"),
+        (TLines{"5lastmoreA3"}));
     // The checker still finds a type nobody declared.
     Run("CREATE OR REPLACE PROCEDURE uses_missing IS v t_missing; BEGIN NULL; END;");
     EXPECT_EQ(Status("USES_MISSING"), "INVALID");
@@ -293,6 +299,14 @@ TEST_F(PlSqlCollectionTest, GetLinesFillsBothTypesFromOne) {
                      "  dbms_output.get_lines(lines => a, numlines => n);\n"
                      "  dbms_output.put_line(n || a.COUNT);\nEND;"),
               (TLines{"00"}));
+    // A stored unit that reads the buffer compiles and runs.
+    Run("CREATE OR REPLACE PROCEDURE drain(p_count OUT NUMBER) IS\n"
+        "  l dbmsoutput_linesarray;\n  n INTEGER := 100;\n"
+        "BEGIN\n  dbms_output.get_lines(l, n);\n  p_count := n;\nEND;");
+    EXPECT_EQ(Value("SELECT status FROM user_objects WHERE object_name = 'DRAIN'"), "VALID");
+    EXPECT_EQ(Output("DECLARE n NUMBER;\nBEGIN\n  dbms_output.put_line('a'); "
+                     "dbms_output.put_line('b');\n  drain(n);\n  dbms_output.put_line(n);\nEND;"),
+              (TLines{"2"}));
     const EOracleError error = Error(
         "DECLARE TYPE t IS TABLE OF VARCHAR2(10) INDEX BY PLS_INTEGER; a t; n INTEGER;\n"
         "BEGIN\n  dbms_output.get_lines(a, n);\nEND;");
