@@ -92,11 +92,13 @@ TPlCollectionTypePtr TInterpreter::DeclareCollectionType(const TPlSqlDeclaration
     type->ElementNotNull = declaration.NotNull;
     if (declaration.CollectionKind == "VARRAY") {
         type->Kind = TCollectionKind::Varray;
+        if (!declaration.Limit) {
+            throw Unsupported("a VARRAY without a limit", pos);
+        }
         const TOracleValue limit = ValueNumber(Eval(*declaration.Limit, scope));
         if (limit.IsNull() || !limit.IsInteger() || limit.AsInteger() < 1 ||
             limit.AsInteger() > 2147483647) {
-            throw CompileError(declaration.Limit->Pos,
-                               "PLS-00537: A VARRAY must have at least one element");
+            throw TPlSqlException::ValueError("");
         }
         type->Limit = limit.AsInteger();
     } else if (!declaration.IndexBy.Empty()) {

@@ -513,6 +513,34 @@ END;)sql"},
      "  insert into \"EMP\" (ename) values (\"Mixed Name\");\n"
      "end \"P\";"},
 
+    {"collections, their methods and DBMS_OUTPUT.GET_LINES", TUnitKind::Procedure, "DRAIN",
+     R"sql(PROCEDURE drain(p_names IN OUT NOCOPY account_pkg.t_balances) IS
+  TYPE t_by_name IS TABLE OF NUMBER INDEX BY VARCHAR2(30);
+  TYPE t_list IS TABLE OF VARCHAR2(100) NOT NULL;
+  TYPE t_top IS VARYING ARRAY(3) OF emp.ename%TYPE;
+  v_by_name t_by_name;
+  v_list t_list := t_list('a', 'b');
+  v_top t_top := t_top();
+  v_lines dbms_output.chararr;
+  v_more dbmsoutput_linesarray;
+  n INTEGER := 10;
+BEGIN
+  dbms_output.get_lines(v_lines, n);
+  dbms_output.get_lines(lines => v_more, numlines => n);
+  v_by_name('x') := v_list.COUNT + v_lines.COUNT;
+  v_list.EXTEND(2, 1);
+  v_list.TRIM;
+  v_list.DELETE(1, 2);
+  v_top.EXTEND;
+  v_top(v_top.LAST) := 'KING';
+  IF v_list.EXISTS(3) AND v_top.LIMIT > v_top.COUNT THEN
+    FOR i IN v_list.FIRST .. v_list.LAST LOOP
+      INSERT INTO emp (ename) VALUES (v_list(i));
+    END LOOP;
+  END IF;
+  p_names.DELETE;
+END;)sql"},
+
     {"schema objects through synonyms and other schemas", TUnitKind::Procedure, "REACH",
      R"sql(PROCEDURE reach IS
   v_job hr.jobs%ROWTYPE;
