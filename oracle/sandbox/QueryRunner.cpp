@@ -391,13 +391,14 @@ private:
 
 std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
     const std::vector<TToken>& tokens, const TStatementInfo& info,
-    const std::vector<TOracleVariable>& binds) {
+    const std::vector<TOracleVariable>& binds, const std::string* textKey) {
     TStatementCache& cache = session_.Statements();
     const std::string key = TStatementCache::ShapeKey(tokens, session_.Schema());
     TStatementCache::TEntry* entry = cache.Find(key, session_.CatalogGeneration());
     if (entry == nullptr) {
         TStatementCache::TEntry made;
         made.Generation = session_.CatalogGeneration();
+        made.FunctionCode = info.FunctionCode;
         TTokenStream stream(tokens);
         TSqlParser parser(stream);
         auto insert = parser.ParseInsertStatement();
@@ -416,20 +417,42 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
                 Prepare(made.Translation, ContextFor(&made.Translation, "INSERT", made.Owner)));
         }
         entry = &cache.Add(key, std::move(made));
+        if (entry->Shared) {
+            entry->Slots = TStatementCache::LiteralSlots(entry->Translation);
+        }
     }
     if (!entry->Shared) {
         return nullptr;
     }
-    TSqliteStatement& statement = *entry->Statement;
-    if (!TStatementCache::BindLiterals(statement, entry->Translation, tokens)) {
+    if (textKey != nullptr) {
+        cache.AddText(*textKey, key);
+    }
+    return RunShared(*entry, TStatementCache::LiteralTexts(tokens), binds);
+}
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunKnownShape(
+    const TTextShape& shape, const std::vector<TOracleVariable>& binds) {
+    TStatementCache::TEntry* entry =
+        session_.Statements().FindText(shape.Key, session_.CatalogGeneration());
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    return RunShared(*entry, shape.Literals, binds);
+}
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunShared(
+    TStatementCache::TEntry& entry, const std::vector<std::string_view>& literals,
+    const std::vector<TOracleVariable>& binds) {
+    TSqliteStatement& statement = *entry.Statement;
+    if (!TStatementCache::BindLiterals(statement, entry.Slots, literals)) {
         statement.Reset();
         return nullptr;
     }
     TWritingGuard writing(session_.Connection());
     int64_t rows = 0;
     try {
-        BindVariables(statement, entry->Translation, binds);
-        session_.Connection().AttachSchema(entry->Owner);
+        BindVariables(statement, entry.Translation, binds);
+        session_.Connection().AttachSchema(entry.Owner);
         session_.EnsureTransaction();
         session_.BeginStatementSavepoint();
     } catch (...) {
@@ -440,7 +463,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
         try {
             statement.Run();
         } catch (const ESqliteError& error) {
-            throw MapSqliteError(error, ContextFor(&entry->Translation, "INSERT", entry->Owner));
+            throw MapSqliteError(error, ContextFor(&entry.Translation, "INSERT", entry.Owner));
         }
         rows = session_.Db().Changes();
         statement.Reset();
@@ -450,14 +473,15 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
         throw;
     }
     session_.ReleaseStatementSavepoint();
-    return std::make_unique<TSandboxCursor>(info.FunctionCode, rows);
+    return std::make_unique<TSandboxCursor>(entry.FunctionCode, rows);
 }
 
 std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& tokens,
                                                     const TStatementInfo& info,
-                                                    const std::vector<TOracleVariable>& binds) {
+                                                    const std::vector<TOracleVariable>& binds,
+                                                    const std::string* textKey) {
     if (tokens.front().Is("INSERT")) {
-        if (auto cursor = RunSharedInsert(tokens, info, binds)) {
+        if (auto cursor = RunSharedInsert(tokens, info, binds, textKey)) {
             return cursor;
         }
     }
