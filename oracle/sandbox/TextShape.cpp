@@ -47,8 +47,7 @@ public:
                        (c == '.' && next == '.')) {
                 read = false;
             } else {
-                shape_.Key += c;
-                ++pos_;
+                CopyOthers();
             }
             if (!read) {
                 return false;
@@ -59,6 +58,22 @@ public:
 
 private:
     char At(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
+
+    // Copies the run of characters from here that start no token of their
+    // own kind (blanks, commas, parentheses, operators).
+    void CopyOthers() {
+        const std::size_t start = pos_;
+        ++pos_;
+        while (pos_ < text_.size() && IsOther(text_[pos_])) {
+            ++pos_;
+        }
+        CopyFrom(start);
+    }
+
+    static bool IsOther(char c) {
+        return !IsNameChar(c) && c != '\'' && c != '"' && c != ':' && c != '-' && c != '/' &&
+               c != '.' && c != kNumberMark && c != kStringMark;
+    }
 
     void CopyFrom(std::size_t start) { shape_.Key.append(text_.substr(start, pos_ - start)); }
 
@@ -155,7 +170,9 @@ private:
 
 bool ReadTextShape(std::string_view text, std::string_view schema, TTextShape& shape) {
     shape.Key.clear();
+    shape.Key.reserve(schema.size() + 1 + text.size());
     shape.Literals.clear();
+    shape.Literals.reserve(8);
     shape.Key.append(schema);
     shape.Key += '\x1F';
     return TShapeReader(text, shape).Run();
