@@ -120,11 +120,21 @@ bool TStatementCache::BindLiterals(TSqliteStatement& statement,
         switch (kind) {
             case 'N':
             case 'M': {
+                const bool negate = kind == 'M';
+                // Up to 18 digits and nothing else: the integer as written.
+                int64_t whole = 0;
+                if (literal.size() <= 18 &&
+                    std::all_of(literal.begin(), literal.end(),
+                                [](char c) { return c >= '0' && c <= '9'; }) &&
+                    std::from_chars(literal.data(), literal.data() + literal.size(), whole).ec ==
+                        std::errc()) {
+                    statement.Bind(index, negate ? -whole : whole);
+                    break;
+                }
                 const auto number = ParseDecimal(literal);
                 if (!number || !number->IsExact()) {
                     return false;
                 }
-                const bool negate = kind == 'M';
                 if (const auto integer = number->AsInt64()) {
                     statement.Bind(index, negate ? -*integer : *integer);
                 } else {
