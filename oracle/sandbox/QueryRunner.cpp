@@ -50,6 +50,15 @@ TOracleValue NumberValue(double value) {
     if (value == std::trunc(value) && std::fabs(value) < 9.0e15) {
         return TOracleValue(static_cast<int64_t>(value));
     }
+    // The nearest double to a decimal of at most 15 significant digits (here
+    // millionths below 10^9) is kept as it is by both ways below: found
+    // without writing it out.
+    if (std::fabs(value) < 1.0e9) {
+        const double millionths = std::round(value * 1.0e6);
+        if (millionths / 1.0e6 == value) {
+            return TOracleValue(value);
+        }
+    }
     char buffer[64];
     // Most values read back as at most 15 digits already (the shortest form
     // is much cheaper to find than a rounded one).
