@@ -164,12 +164,16 @@ std::string_view Trim(std::string_view text) {
 
 std::string UpperCaseAscii(std::string_view text) {
     std::string result(text);
-    for (char& c : result) {
+    UpperCaseAsciiInPlace(result);
+    return result;
+}
+
+void UpperCaseAsciiInPlace(std::string& text) {
+    for (char& c : text) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    return result;
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
