@@ -13,10 +13,9 @@ void EchoCommand(TScriptOutput& output, std::string_view sourceText, std::string
     std::string line;
     int lineNumber = 0;
     std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < sourceText.size(); ++i) {
-        if (sourceText[i] != '\r') {
-            continue;
-        }
+    // Each line ends at a CR.
+    for (std::size_t i = sourceText.find('\r'); i != std::string_view::npos;
+         i = sourceText.find('\r', i + 1)) {
         // The line without its LF characters, copied in runs between them.
         line.clear();
         std::string_view rest = sourceText.substr(lineStart, i - lineStart);
