@@ -20,10 +20,13 @@ void MarkCommandRow(TCommandRow& row, TCommandStatus status) {
     if (colon != std::string::npos) {
         row.Text.erase(colon + 1);
     }
+    // Marked after every command: the marks are converted once.
+    static const std::string ok = " Ок"_cp;
+    static const std::string failed = " Ошибка"_cp;
     if (status == csOk) {
-        row.Text += " Ок"_cp;
+        row.Text += ok;
     } else {
-        row.Text += " Ошибка"_cp;
+        row.Text += failed;
         row.Color = clRed;
     }
 }

@@ -6,6 +6,10 @@
 # the table, or an SQLite file with the same table); the preparation is not
 # timed. Both use WAL journals with synchronous=NORMAL.
 #
+# sqlite3 runs each workload twice: plain (the headline ratio), and with the
+# per-statement reporting the sandbox run does (.echo on: each statement
+# printed; .changes on: the rows it changed; .timer on: its time).
+#
 #   bench/sandbox-vs-sqlite3.sh [QUILLMARK_CLI] [REPETITIONS]
 #
 # QUILLMARK_CLI defaults to build-rel/cli/quillmark-cli (a release build:
@@ -43,6 +47,9 @@ sqlite_table="CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount REAL, cr
 } > "$work/inserts-sqlite.sql"
 echo "SELECT * FROM big;" > "$work/select.sql"
 echo "SELECT * FROM big;" > "$work/select-sqlite.sql"
+for script in inserts-sqlite select-sqlite; do
+  { printf '.echo on\n.changes on\n.timer on\n'; cat "$work/$script.sql"; } > "$work/$script-reporting.sql"
+done
 
 sqlite_pragmas="PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
 
@@ -50,17 +57,17 @@ sqlite_pragmas="PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
 prepare_sandbox() {  # dir, statements
   mkdir -p "$1"
   printf '%s\n' "$2" > "$1.sql"
-  "$cli" run "$1.sql" --connect "bench/bench@SANDBOX:$1" > /dev/null
+  "$cli" run "$1.sql" --connect "bench/bench@SANDBOX:$1" > /dev/null 2>&1
 }
 prepare_sqlite() {  # file, statements
   sqlite3 "$1" "$sqlite_pragmas $2" > /dev/null
 }
 
-# Milliseconds of one command line, output discarded.
+# Milliseconds of one command line, output (and the progress on stderr) discarded.
 time_ms() {
   local start end
   start=$(date +%s%N)
-  "$@" > /dev/null
+  "$@" > /dev/null 2>&1
   end=$(date +%s%N)
   echo $(((end - start) / 1000000))
 }
@@ -73,9 +80,14 @@ run_sqlite() {  # file, script
   sqlite3 -cmd "PRAGMA synchronous = NORMAL" "$1" < "$2"
 }
 
+ratio() {  # sandbox ms, sqlite3 ms
+  awk -v s="$1" -v q="$2" 'BEGIN { printf (q > 0 ? "%.2f" : "n/a"), (q > 0 ? s / q : 0) }'
+}
+
 measure() {  # name, sandbox setup, sqlite setup, sandbox script, sqlite script, fresh each time (0/1)
   local name=$1 oracle_setup=$2 sqlite_setup=$3 oracle_script=$4 sqlite_script=$5 fresh=$6
-  local s_times=() q_times=()
+  local reporting_script=${5%.sql}-reporting.sql
+  local s_times=() q_times=() r_times=()
   local dir="$work/$name-sandbox" file="$work/$name.db"
   for ((r = 1; r <= reps; r++)); do
     if [ "$fresh" = 1 ] || [ "$r" = 1 ]; then
@@ -85,14 +97,22 @@ measure() {  # name, sandbox setup, sqlite setup, sandbox script, sqlite script,
     fi
     s_times+=("$(time_ms "$cli" run "$oracle_script" --connect "bench/bench@SANDBOX:$dir")")
     q_times+=("$(time_ms run_sqlite "$file" "$sqlite_script")")
+    if [ "$fresh" = 1 ]; then
+      rm -f "$file" "$file-wal" "$file-shm"
+      prepare_sqlite "$file" "$sqlite_setup"
+    fi
+    r_times+=("$(time_ms run_sqlite "$file" "$reporting_script")")
   done
-  local s q
+  local s q rq
   s=$(printf '%s\n' "${s_times[@]}" | median)
   q=$(printf '%s\n' "${q_times[@]}" | median)
-  printf '%-28s sandbox %6s ms   sqlite3 %6s ms   ratio %s\n' "$name" "$s" "$q" \
-    "$(awk -v s="$s" -v q="$q" 'BEGIN { printf (q > 0 ? "%.2f" : "n/a"), (q > 0 ? s / q : 0) }')"
+  rq=$(printf '%s\n' "${r_times[@]}" | median)
+  printf '%-28s sandbox %6s ms   sqlite3 %6s ms   ratio %s\n' "$name" "$s" "$q" "$(ratio "$s" "$q")"
+  printf '%-28s sandbox %6s ms   sqlite3 %6s ms   ratio %s   (sqlite3 reporting each statement)\n' \
+    "" "$s" "$rq" "$(ratio "$s" "$rq")"
   echo "  runs (sandbox): ${s_times[*]}"
   echo "  runs (sqlite3): ${q_times[*]}"
+  echo "  runs (sqlite3, reporting): ${r_times[*]}"
 }
 
 echo "$reps repetitions, median"

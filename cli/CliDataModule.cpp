@@ -43,6 +43,9 @@ TCliDataModule::TCliDataModule(std::unique_ptr<TOracleSession> session, TSetting
     printer_.BeforeMessage = [this] { ui_.ClearStatusLine(); };
     TVlOracleScript& script = dm_->Script();
     script.TextFilePrinter = &printer_;
+    // The output reaches the terminal and the transcript through the
+    // observer; the script's own RTF buffer would never be read.
+    script.Output().SetKeepLines(false);
     script.Output().AddObserver([this](const TOutputPiece& piece) {
         ui_.ClearStatusLine();
         renderer_.Write(piece);

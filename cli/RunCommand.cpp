@@ -20,7 +20,7 @@ namespace {
 
 // A text of the core in red when colours are on.
 std::string Coloured(const std::string& cp1251, bool red, bool colors) {
-    const std::string text = TerminalText(cp1251);
+    std::string text = TerminalText(cp1251);
     if (!red || !colors) {
         return text;
     }

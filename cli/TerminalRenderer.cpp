@@ -1,5 +1,6 @@
 #include "cli/TerminalRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Cp1251.h"
@@ -66,6 +67,25 @@ TTerminalRenderer::TTerminalRenderer(std::ostream& out, bool colors, bool flushL
     : out_(out), colors_(colors), flushLines_(flushLines) {}
 
 void TTerminalRenderer::Write(const TOutputPiece& piece) {
+    // Printable ASCII without colours, the most of a plain run's output (rows
+    // of a query, echoed statements), goes out as it is.
+    if (!colors_ && std::all_of(piece.Text.begin(), piece.Text.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+        })) {
+        pending_.assign(piece.Text);
+        if (!piece.Text.empty()) {
+            atLineStart_ = false;
+        }
+        if (piece.NewLine) {
+            pending_ += '\n';
+            atLineStart_ = true;
+        }
+        out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+        if (piece.NewLine && flushLines_) {
+            out_.flush();
+        }
+        return;
+    }
     const std::string sequence = colors_ ? StyleSequence(piece.Color, piece.Style) : std::string();
     const std::string_view text = piece.Text;
     pending_.clear();

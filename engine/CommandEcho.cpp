@@ -1,5 +1,6 @@
 #include "engine/CommandEcho.h"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -9,18 +10,20 @@ namespace quillmark {
 
 void EchoCommand(TScriptOutput& output, std::string_view sourceText, std::string_view prompt) {
     std::string indent;
+    std::string line;
     int lineNumber = 0;
     std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < sourceText.size(); ++i) {
-        if (sourceText[i] != '\r') {
-            continue;
+    // Each line ends at a CR.
+    for (std::size_t i = sourceText.find('\r'); i != std::string_view::npos;
+         i = sourceText.find('\r', i + 1)) {
+        // The line without its LF characters, copied in runs between them.
+        line.clear();
+        std::string_view rest = sourceText.substr(lineStart, i - lineStart);
+        for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
+            line.append(rest.substr(0, lf));
+            rest.remove_prefix(lf + 1);
         }
-        std::string line;
-        for (char c : sourceText.substr(lineStart, i - lineStart)) {
-            if (c != '\n') {
-                line += c;
-            }
-        }
+        line.append(rest);
         lineStart = i + 1;
         ++lineNumber;
         if (lineNumber == 1) {
@@ -52,13 +55,21 @@ std::string ElapsedTimeText(std::chrono::nanoseconds elapsed) {
         elapsed = std::chrono::nanoseconds(0);
     }
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    char number[32];
-    std::snprintf(number, sizeof number, "%lld.%03lld", static_cast<long long>(millis / 1000),
-                  static_cast<long long>(millis % 1000));
-    // Printed after every statement: the literals are converted once.
+    // Printed after every statement: the literals are converted once, the
+    // number «S.mmm» is written without the general formatting.
     static const std::string prefix = "Затрачено времени: "_cp;
     static const std::string suffix = " секунд(ы) "_cp;
-    return prefix + number + suffix;
+    std::string text = prefix;
+    char seconds[24];
+    const auto written = std::to_chars(seconds, seconds + sizeof seconds, millis / 1000);
+    text.append(seconds, written.ptr);
+    const auto fraction = static_cast<int>(millis % 1000);
+    text += '.';
+    text += static_cast<char>('0' + fraction / 100);
+    text += static_cast<char>('0' + fraction / 10 % 10);
+    text += static_cast<char>('0' + fraction % 10);
+    text += suffix;
+    return text;
 }
 
 }  // namespace quillmark

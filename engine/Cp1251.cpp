@@ -1,5 +1,6 @@
 #include "engine/Cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -66,18 +67,49 @@ std::string Cp1251ToUtf8(std::string_view text) {
 }
 
 void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
+    // The UTF-8 bytes of 0x80..0xFF, made once.
+    struct TSequence {
+        std::array<char, 3> Bytes{};
+        std::size_t Length = 0;
+    };
+    static const std::array<TSequence, 128> kSequences = [] {
+        std::array<TSequence, 128> sequences;
+        for (std::size_t i = 0; i < sequences.size(); ++i) {
+            std::string bytes;
+            AppendUtf8(bytes, CodePointOf(static_cast<unsigned char>(0x80 + i)));
+            std::copy(bytes.begin(), bytes.end(), sequences[i].Bytes.begin());
+            sequences[i].Length = bytes.size();
+        }
+        return sequences;
+    }();
     out.reserve(out.size() + text.size() + text.size() / 2);
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A run of ASCII is copied as it is.
+        const std::size_t asciiStart = i;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        }
+        out.append(text.data() + asciiStart, i - asciiStart);
+        // A run of other bytes is written straight into the string.
+        const std::size_t highStart = i;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80) {
+            ++i;
+        }
+        if (i == highStart) {
             continue;
         }
-        out.append(text.data() + runStart, i - runStart);
-        AppendUtf8(out, CodePointOf(byte));
-        runStart = i + 1;
+        const std::size_t at = out.size();
+        out.resize(at + 3 * (i - highStart));
+        char* next = out.data() + at;
+        for (std::size_t k = highStart; k < i; ++k) {
+            const TSequence& sequence = kSequences[static_cast<unsigned char>(text[k]) - 0x80];
+            for (std::size_t b = 0; b < sequence.Length; ++b) {
+                *next++ = sequence.Bytes[b];
+            }
+        }
+        out.resize(static_cast<std::size_t>(next - out.data()));
     }
-    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 std::string Utf8ToCp1251(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "engine/Feedback.h"
 
+#include <array>
+#include <iterator>
 #include <string_view>
 
 #include "engine/Cp1251.h"
@@ -119,30 +121,42 @@ constexpr TFeedbackEntry kFeedback[] = {
 }  // namespace
 
 std::string RowCountText(int64_t count) {
-    const std::string digits = std::to_string(count);
-    std::string_view word = " строк";
+    // Printed after every statement: the words are converted once.
+    static const std::string rows = Utf8ToCp1251(" строк");
+    static const std::string row = Utf8ToCp1251(" строка");
+    static const std::string fewRows = Utf8ToCp1251(" строки");
+    std::string text = std::to_string(count);
+    const std::string* word = &rows;
     if (count < 11 || count > 20) {
-        switch (digits.back()) {
+        switch (text.back()) {
             case '1':
-                word = " строка";
+                word = &row;
                 break;
             case '2':
             case '3':
             case '4':
-                word = " строки";
+                word = &fewRows;
                 break;
             default:
                 break;
         }
     }
-    return digits + Utf8ToCp1251(word);
+    text += *word;
+    return text;
 }
 
 std::string FeedbackMessage(int code, int64_t count) {
-    for (const TFeedbackEntry& entry : kFeedback) {
-        if (entry.code == code) {
-            std::string text = Utf8ToCp1251(entry.text);
-            return entry.withCount ? text + RowCountText(count) : text;
+    constexpr std::size_t kCount = std::size(kFeedback);
+    static const std::array<std::string, kCount> texts = [] {
+        std::array<std::string, kCount> converted;
+        for (std::size_t i = 0; i < kCount; ++i) {
+            converted[i] = Utf8ToCp1251(kFeedback[i].text);
+        }
+        return converted;
+    }();
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (kFeedback[i].code == code) {
+            return kFeedback[i].withCount ? texts[i] + RowCountText(count) : texts[i];
         }
     }
     return "Выполнено"_cp;

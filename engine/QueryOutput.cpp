@@ -60,7 +60,7 @@ void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
                 if (i > 0) {
                     rowText += ' ';
                 }
-                const std::string text = field.AsText();
+                const std::string& text = dataSet.FieldText(i);
                 const std::size_t shown = std::min(text.size(), width);
                 rowText.append(text, 0, shown);
                 rowText.append(width - shown, ' ');
@@ -73,8 +73,8 @@ void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
                 TOracleField& field = dataSet.Field(i);
                 const int width = std::max(field.DisplayWidth(), 0);
                 std::string& wrapped = pieces[static_cast<std::size_t>(i)];
-                wrapped =
-                    WrapText(PadRight(field.AsText(), static_cast<std::size_t>(width)), width);
+                wrapped = WrapText(PadRight(dataSet.FieldText(i), static_cast<std::size_t>(width)),
+                                   width);
                 const std::size_t count = PieceCount(wrapped, "\t");
                 field.SetTag(static_cast<int>(count));
                 height = std::max(height, count);

@@ -105,12 +105,14 @@ void TScriptOutput::AddOutput(std::string_view text, TColor color, TFontStyles s
     if (spool_) {
         AppendToSpoolFile(spoolFile_, text, newLine);
     }
-    std::string fragment = RtfFragment(text, color, style, size);
-    if (newLine) {
-        fragment += kParagraph;
-        lines_.push_back(std::move(fragment));
-    } else {
-        AppendSameLine(std::move(fragment));
+    if (keepLines_) {
+        std::string fragment = RtfFragment(text, color, style, size);
+        if (newLine) {
+            fragment += kParagraph;
+            lines_.push_back(std::move(fragment));
+        } else {
+            AppendSameLine(std::move(fragment));
+        }
     }
     const TOutputPiece piece{text, color, style, size, newLine};
     for (const auto& entry : observers_) {

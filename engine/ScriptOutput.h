@@ -73,6 +73,11 @@ public:
 
     // Empties the RTF buffer; the spool file and the observers stay.
     void ClearOutput();
+    // Whether AddOutput stores the RTF fragments (true at first). A front end
+    // that never reads the buffer turns it off; the spool file and the
+    // observers get every piece either way.
+    bool KeepLines() const { return keepLines_; }
+    void SetKeepLines(bool keep) { keepLines_ = keep; }
 
     // The RTF buffer: fragments, the line-ending ones closed by "\par".
     const TStringList& OutputLines() const { return lines_; }
@@ -99,6 +104,7 @@ private:
     // Items from here on were added as whole lines and may still hold a lone
     // CR; a same-line piece splits them like every other item (see the .cpp).
     std::size_t unsplitFrom_ = 0;
+    bool keepLines_ = true;
     bool spool_ = false;
     std::string spoolFile_;
     std::vector<std::pair<TOutputObserverId, TOutputObserver>> observers_;

@@ -178,7 +178,8 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
     inComment_ = false;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string& raw = lines[index];
-        const std::string upper = UpperCaseAscii(SqueezeSpaces(StripComments(raw, inComment_)));
+        std::string upper = SqueezeSpaces(StripComments(raw, inComment_));
+        UpperCaseAsciiInPlace(upper);
         if (upper == "/") {
             Finish(commands);
             continue;

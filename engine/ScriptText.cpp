@@ -23,6 +23,10 @@ std::string StripComments(std::string_view line, bool& inComment) {
             continue;
         }
         const char c = line[i];
+        if (c != '\'' && c != '-' && c != '/') {
+            ++i;
+            continue;
+        }
         const char next = i + 1 < line.size() ? line[i + 1] : '\0';
         if (c == '\'') {
             inQuote = !inQuote;

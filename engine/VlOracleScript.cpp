@@ -109,7 +109,7 @@ void TVlOracleScript::MeasureFetchedRecord(TOracleDataSet& dataSet) {
         if (field.IsNull() || field.DataType() == ftBlob) {
             continue;
         }
-        const int length = static_cast<int>(field.AsText().size());
+        const int length = static_cast<int>(dataSet.FieldText(i).size());
         if (length > field.Tag()) {
             field.SetTag(length);
         }

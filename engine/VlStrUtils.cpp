@@ -44,19 +44,20 @@ std::string JoinWords(std::string_view text, std::initializer_list<int> words) {
 }
 
 std::string SqueezeSpaces(std::string_view text) {
+    // Trimming first gives the same text (the ends lose every space either
+    // way) and leaves the middle to be copied in runs between double spaces.
+    text = Trim(text);
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i > 0 && text[i] == ' ' && text[i - 1] == ' ') {
-            continue;
+    std::size_t runStart = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == ' ' && text[i - 1] == ' ') {
+            result.append(text.data() + runStart, i - runStart);
+            runStart = i + 1;
         }
-        result += text[i];
     }
-    const std::string_view trimmed = Trim(result);
-    if (trimmed.size() == result.size()) {
-        return result;
-    }
-    return std::string(trimmed);
+    result.append(text.data() + runStart, text.size() - runStart);
+    return result;
 }
 
 std::string ExtractUntil(std::string_view text, const std::vector<std::string_view>& terminators,
@@ -163,12 +164,16 @@ std::string_view Trim(std::string_view text) {
 
 std::string UpperCaseAscii(std::string_view text) {
     std::string result(text);
-    for (char& c : result) {
+    UpperCaseAsciiInPlace(result);
+    return result;
+}
+
+void UpperCaseAsciiInPlace(std::string& text) {
+    for (char& c : text) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    return result;
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {

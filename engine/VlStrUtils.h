@@ -58,6 +58,8 @@ std::string_view Trim(std::string_view text);
 
 // Upper-cases the ASCII letters only; every other byte stays.
 std::string UpperCaseAscii(std::string_view text);
+// The same, changing Text where it lies.
+void UpperCaseAsciiInPlace(std::string& text);
 bool SameTextAscii(std::string_view a, std::string_view b);
 
 }  // namespace quillmark

@@ -1,6 +1,7 @@
 #include "oracle/OracleDataSet.h"
 
 #include <stdexcept>
+#include <variant>
 
 namespace quillmark {
 
@@ -71,6 +72,29 @@ void TOracleDataSet::Next() {
     }
 }
 
+const std::string& TOracleDataSet::FieldText(int index) {
+    static const std::string kEmpty;
+    const TOracleField& field = Field(index);
+    const TOracleValue& value = field.Value();
+    if (value.IsText()) {
+        return std::get<std::string>(value.Data());
+    }
+    if (value.IsNull()) {
+        return kEmpty;
+    }
+    if (field.IsLob() || value.IsLob() || current_ >= rows_.size()) {
+        text_ = value.AsText();
+        return text_;
+    }
+    // A number or a date: never an empty text once made.
+    const std::size_t fields = static_cast<std::size_t>(FieldCount());
+    std::string& text = texts_[current_ * fields + static_cast<std::size_t>(index)];
+    if (text.empty()) {
+        text = value.AsText();
+    }
+    return text;
+}
+
 void TOracleDataSet::RunAndFetch() {
     try {
         ResetRows();
@@ -98,6 +122,7 @@ bool TOracleDataSet::FetchOne() {
         return false;
     }
     rows_.push_back(std::move(row));
+    texts_.resize(rows_.size() * static_cast<std::size_t>(FieldCount()));
     if (AfterFetchRecord) {
         const std::size_t current = current_;
         MoveTo(rows_.size() - 1);
@@ -128,6 +153,7 @@ void TOracleDataSet::MoveTo(std::size_t index) {
 void TOracleDataSet::ResetRows() {
     SetCurrentRow(nullptr);
     rows_.clear();
+    texts_.clear();
     current_ = 0;
     eof_ = true;
     fetchedAll_ = false;

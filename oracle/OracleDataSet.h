@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "oracle/OracleStatement.h"
 
@@ -44,6 +45,11 @@ public:
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     // Number of the current record from 1; 0 when there are no records.
     int RecNo() const { return rows_.empty() ? 0 : static_cast<int>(current_) + 1; }
+    // The text of field Index in the current record, as the field's AsText
+    // gives it: a text value as it is held, the text of a number or date
+    // made at the first call for that record and kept with it, so that
+    // measuring and printing a record format its values once.
+    const std::string& FieldText(int index);
 
     std::function<void(TOracleDataSet&)> AfterOpen;
     std::function<void(TOracleDataSet&)> AfterRefresh;
@@ -60,6 +66,11 @@ private:
     void ResetRows();
 
     std::deque<TOracleRow> rows_;
+    // The texts of the numbers and dates of each record, FieldCount a
+    // record beside Rows; empty until asked for.
+    std::deque<std::string> texts_;
+    // The text of a LOB field or of a field without a current record.
+    std::string text_;
     std::size_t current_ = 0;
     bool eof_ = true;
     bool active_ = false;

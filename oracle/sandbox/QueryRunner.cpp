@@ -50,6 +50,15 @@ TOracleValue NumberValue(double value) {
     if (value == std::trunc(value) && std::fabs(value) < 9.0e15) {
         return TOracleValue(static_cast<int64_t>(value));
     }
+    // The nearest double to a decimal of at most 15 significant digits (here
+    // millionths below 10^9) is kept as it is by both ways below: found
+    // without writing it out.
+    if (std::fabs(value) < 1.0e9) {
+        const double millionths = std::round(value * 1.0e6);
+        if (millionths / 1.0e6 == value) {
+            return TOracleValue(value);
+        }
+    }
     char buffer[64];
     // Most values read back as at most 15 digits already (the shortest form
     // is much cheaper to find than a rounded one).
@@ -391,13 +400,14 @@ private:
 
 std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
     const std::vector<TToken>& tokens, const TStatementInfo& info,
-    const std::vector<TOracleVariable>& binds) {
+    const std::vector<TOracleVariable>& binds, const std::string* textKey) {
     TStatementCache& cache = session_.Statements();
     const std::string key = TStatementCache::ShapeKey(tokens, session_.Schema());
     TStatementCache::TEntry* entry = cache.Find(key, session_.CatalogGeneration());
     if (entry == nullptr) {
         TStatementCache::TEntry made;
         made.Generation = session_.CatalogGeneration();
+        made.FunctionCode = info.FunctionCode;
         TTokenStream stream(tokens);
         TSqlParser parser(stream);
         auto insert = parser.ParseInsertStatement();
@@ -416,20 +426,42 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
                 Prepare(made.Translation, ContextFor(&made.Translation, "INSERT", made.Owner)));
         }
         entry = &cache.Add(key, std::move(made));
+        if (entry->Shared) {
+            entry->Slots = TStatementCache::LiteralSlots(entry->Translation);
+        }
     }
     if (!entry->Shared) {
         return nullptr;
     }
-    TSqliteStatement& statement = *entry->Statement;
-    if (!TStatementCache::BindLiterals(statement, entry->Translation, tokens)) {
+    if (textKey != nullptr) {
+        cache.AddText(*textKey, key);
+    }
+    return RunShared(*entry, TStatementCache::LiteralTexts(tokens), binds);
+}
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunKnownShape(
+    const TTextShape& shape, const std::vector<TOracleVariable>& binds) {
+    TStatementCache::TEntry* entry =
+        session_.Statements().FindText(shape.Key, session_.CatalogGeneration());
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    return RunShared(*entry, shape.Literals, binds);
+}
+
+std::unique_ptr<TOracleCursor> TQueryRunner::RunShared(
+    TStatementCache::TEntry& entry, const std::vector<std::string_view>& literals,
+    const std::vector<TOracleVariable>& binds) {
+    TSqliteStatement& statement = *entry.Statement;
+    if (!TStatementCache::BindLiterals(statement, entry.Slots, literals)) {
         statement.Reset();
         return nullptr;
     }
     TWritingGuard writing(session_.Connection());
     int64_t rows = 0;
     try {
-        BindVariables(statement, entry->Translation, binds);
-        session_.Connection().AttachSchema(entry->Owner);
+        BindVariables(statement, entry.Translation, binds);
+        session_.Connection().AttachSchema(entry.Owner);
         session_.EnsureTransaction();
         session_.BeginStatementSavepoint();
     } catch (...) {
@@ -440,7 +472,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
         try {
             statement.Run();
         } catch (const ESqliteError& error) {
-            throw MapSqliteError(error, ContextFor(&entry->Translation, "INSERT", entry->Owner));
+            throw MapSqliteError(error, ContextFor(&entry.Translation, "INSERT", entry.Owner));
         }
         rows = session_.Db().Changes();
         statement.Reset();
@@ -450,14 +482,15 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
         throw;
     }
     session_.ReleaseStatementSavepoint();
-    return std::make_unique<TSandboxCursor>(info.FunctionCode, rows);
+    return std::make_unique<TSandboxCursor>(entry.FunctionCode, rows);
 }
 
 std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& tokens,
                                                     const TStatementInfo& info,
-                                                    const std::vector<TOracleVariable>& binds) {
+                                                    const std::vector<TOracleVariable>& binds,
+                                                    const std::string* textKey) {
     if (tokens.front().Is("INSERT")) {
-        if (auto cursor = RunSharedInsert(tokens, info, binds)) {
+        if (auto cursor = RunSharedInsert(tokens, info, binds, textKey)) {
             return cursor;
         }
     }

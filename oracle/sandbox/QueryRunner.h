@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "oracle/OracleCursor.h"
@@ -13,7 +15,9 @@
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/SandboxResolver.h"
 #include "oracle/sandbox/SessionState.h"
+#include "oracle/sandbox/StatementCache.h"
 #include "oracle/sandbox/StatementClassifier.h"
+#include "oracle/sandbox/TextShape.h"
 
 namespace quillmark::sandbox {
 
@@ -24,9 +28,18 @@ public:
 
     std::unique_ptr<TOracleCursor> RunQuery(const std::vector<TToken>& tokens,
                                             const std::vector<TOracleVariable>& binds);
+    // TextKey, when given, is the statement's text shape key: an INSERT
+    // that shares a statement makes later ones of that text find it.
     std::unique_ptr<TOracleCursor> RunDml(const std::vector<TToken>& tokens,
                                           const TStatementInfo& info,
-                                          const std::vector<TOracleVariable>& binds);
+                                          const std::vector<TOracleVariable>& binds,
+                                          const std::string* textKey = nullptr);
+    // An INSERT ... VALUES whose text shape an earlier one shared a
+    // statement under: that statement run with this one's literals; null
+    // when the shape is unknown or a literal does not fit as it stands (the
+    // statement then takes the full way).
+    std::unique_ptr<TOracleCursor> RunKnownShape(const TTextShape& shape,
+                                                 const std::vector<TOracleVariable>& binds);
     std::unique_ptr<TOracleCursor> RunLock(const std::vector<TToken>& tokens);
 
     // Prepares a translated statement; SQLite's errors become Oracle's.
@@ -43,7 +56,13 @@ private:
     // statement's shape cannot be shared.
     std::unique_ptr<TOracleCursor> RunSharedInsert(const std::vector<TToken>& tokens,
                                                    const TStatementInfo& info,
-                                                   const std::vector<TOracleVariable>& binds);
+                                                   const std::vector<TOracleVariable>& binds,
+                                                   const std::string* textKey);
+    // Runs the shared statement of Entry with Literals; null when a literal
+    // does not go into its column as it stands.
+    std::unique_ptr<TOracleCursor> RunShared(TStatementCache::TEntry& entry,
+                                             const std::vector<std::string_view>& literals,
+                                             const std::vector<TOracleVariable>& binds);
     // Takes the write locks of the tables (SELECT ... FOR UPDATE, LOCK TABLE).
     void LockTables(const std::set<std::string>& tables);
     TErrorContext ContextFor(const TTranslation* translation, const std::string& verb,

@@ -1,5 +1,8 @@
 #include "oracle/sandbox/SandboxCursor.h"
 
+#include <string>
+#include <variant>
+
 namespace quillmark::sandbox {
 
 bool TSandboxCursor::Fetch(TOracleRow& row) {
@@ -23,6 +26,8 @@ int64_t TSandboxCursor::PayloadBytes() const {
         for (const TOracleValue& value : row) {
             if (value.IsLob()) {
                 bytes += kLocatorBytes;
+            } else if (value.IsText()) {
+                bytes += static_cast<int64_t>(std::get<std::string>(value.Data()).size());
             } else if (!value.IsNull()) {
                 bytes += static_cast<int64_t>(value.AsText().size());
             }

@@ -18,6 +18,7 @@
 #include "oracle/sandbox/SessionState.h"
 #include "oracle/sandbox/SessionStatistics.h"
 #include "oracle/sandbox/StatementClassifier.h"
+#include "oracle/sandbox/TextShape.h"
 #include "oracle/sandbox/TokenStream.h"
 #include "oracle/sandbox/TransactionRunner.h"
 
@@ -32,6 +33,16 @@ bool IsValidUserName(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
     });
+}
+
+// Whether the first word of Text (after blanks) is INSERT.
+bool StartsWithInsert(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && ascii::IsBlank(text[start])) {
+        ++start;
+    }
+    constexpr std::string_view kInsert = "INSERT";
+    return ascii::SameText(text.substr(start, kInsert.size()), kInsert);
 }
 
 EOracleError InvalidLogon() {
@@ -323,18 +334,29 @@ std::unique_ptr<TOracleCursor> TSandboxSession::DoExecute(std::string_view text,
 
 std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
                                                     std::vector<TOracleVariable>& binds) {
+    // An INSERT of a text shape that ran before goes without tokenizing.
+    TTextShape shape;
+    const bool shaped = StartsWithInsert(text) && ReadTextShape(text, state_->Schema(), shape);
+    if (shaped) {
+        state_->BeginStatement();
+        if (auto cursor = TQueryRunner(*state_, *resolver_).RunKnownShape(shape, binds)) {
+            return cursor;
+        }
+    }
     const std::vector<TToken> tokens = Tokenize(text);
     if (tokens.size() <= 1) {
         throw OraError(900, "invalid SQL statement");
     }
     const TStatementInfo info = ClassifyStatement(tokens);
-    state_->BeginStatement();
+    if (!shaped) {
+        state_->BeginStatement();
+    }
     TQueryRunner queries(*state_, *resolver_);
     switch (info.Class) {
         case TStatementClass::Query:
             return queries.RunQuery(tokens, binds);
         case TStatementClass::Dml:
-            return queries.RunDml(tokens, info, binds);
+            return queries.RunDml(tokens, info, binds, shaped ? &shape.Key : nullptr);
         case TStatementClass::Lock:
             return queries.RunLock(tokens);
         case TStatementClass::Transaction:

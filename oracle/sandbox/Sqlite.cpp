@@ -108,7 +108,13 @@ TSqliteStatement& TSqliteStatement::Bind(int index, std::string_view text) {
     if (text.empty()) {
         return BindNull(index);
     }
-    const std::string utf8 = ToUtf8(text);
+    // SQLite copies the text: ASCII, the same in UTF-8, goes as it is.
+    if (IsAscii(text)) {
+        Check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8));
+        return *this;
+    }
+    const std::string utf8 = Cp1251ToUtf8(text);
     Check(
         sqlite3_bind_text64(stmt_, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
     return *this;

@@ -16,17 +16,6 @@ bool IsLiteral(const TToken& token) {
     return token.Kind == TSqlTokenKind::Number || token.Kind == TSqlTokenKind::String;
 }
 
-// The literal tokens of a statement, in order.
-std::vector<const TToken*> LiteralTokens(const std::vector<TToken>& tokens) {
-    std::vector<const TToken*> literals;
-    for (const TToken& token : tokens) {
-        if (IsLiteral(token)) {
-            literals.push_back(&token);
-        }
-    }
-    return literals;
-}
-
 // «#N3» -> 'N', 3.
 bool ReadParameter(const std::string& name, char& kind, std::size_t& ordinal) {
     if (!IsLiteralParameter(name) || name.size() < 3) {
@@ -38,6 +27,16 @@ bool ReadParameter(const std::string& name, char& kind, std::size_t& ordinal) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> TStatementCache::LiteralTexts(const std::vector<TToken>& tokens) {
+    std::vector<std::string_view> literals;
+    for (const TToken& token : tokens) {
+        if (IsLiteral(token)) {
+            literals.push_back(token.Text);
+        }
+    }
+    return literals;
+}
 
 std::string TStatementCache::ShapeKey(const std::vector<TToken>& tokens,
                                       const std::string& schema) {
@@ -59,15 +58,16 @@ std::string TStatementCache::ShapeKey(const std::vector<TToken>& tokens,
 
 bool TStatementCache::CoversAllLiterals(const TTranslation& translation,
                                         const std::vector<TToken>& tokens) {
-    const std::vector<const TToken*> literals = LiteralTokens(tokens);
-    std::vector<bool> covered(literals.size(), false);
+    const std::size_t count = static_cast<std::size_t>(std::count_if(
+        tokens.begin(), tokens.end(), [](const TToken& token) { return IsLiteral(token); }));
+    std::vector<bool> covered(count, false);
     for (const std::string& name : translation.Binds) {
         char kind = 0;
         std::size_t ordinal = 0;
         if (!IsLiteralParameter(name)) {
             continue;
         }
-        if (!ReadParameter(name, kind, ordinal) || ordinal >= literals.size()) {
+        if (!ReadParameter(name, kind, ordinal) || ordinal >= count) {
             return false;
         }
         covered[ordinal] = true;
@@ -75,40 +75,66 @@ bool TStatementCache::CoversAllLiterals(const TTranslation& translation,
     return std::all_of(covered.begin(), covered.end(), [](bool c) { return c; });
 }
 
-bool TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslation& translation,
-                                   const std::vector<TToken>& tokens) {
-    const std::vector<const TToken*> literals = LiteralTokens(tokens);
+std::vector<TStatementCache::TLiteralSlot> TStatementCache::LiteralSlots(
+    const TTranslation& translation) {
+    std::vector<TLiteralSlot> slots;
     for (std::size_t i = 0; i < translation.Binds.size(); ++i) {
         const std::string& name = translation.Binds[i];
-        char kind = 0;
-        std::size_t ordinal = 0;
-        if (!ReadParameter(name, kind, ordinal) || ordinal >= literals.size()) {
+        TLiteralSlot slot;
+        if (!ReadParameter(name, slot.Kind, slot.Ordinal)) {
             continue;
         }
+        slot.Index = static_cast<int>(i) + 1;
         const auto column = translation.LiteralColumns.find(name);
-        if (column == translation.LiteralColumns.end()) {
+        if (column != translation.LiteralColumns.end()) {
+            slot.Column = &column->second;
+        }
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
+bool TStatementCache::BindLiterals(TSqliteStatement& statement,
+                                   const std::vector<TLiteralSlot>& slots,
+                                   const std::vector<std::string_view>& literals) {
+    // The literal as the translator sees it (a minus sign changes no fit).
+    TExpr value;
+    for (const TLiteralSlot& slot : slots) {
+        if (slot.Ordinal >= literals.size()) {
+            continue;
+        }
+        if (slot.Column == nullptr) {
             return false;
         }
-        const TToken& token = *literals[ordinal];
-        // The literal as the translator sees it (a minus sign changes no fit).
-        TExpr value;
-        value.Text = token.Text;
+        const char kind = slot.Kind;
+        const std::string_view literal = literals[slot.Ordinal];
+        value.Text = literal;
         value.Kind = kind == 'S'                  ? TSqlExprKind::String
                      : kind == 'D' || kind == 'T' ? TSqlExprKind::DateLiteral
                                                   : TSqlExprKind::Number;
         value.TypeName = kind == 'T' ? "TIMESTAMP" : "DATE";
-        if (!LiteralFitsColumn(value, column->second)) {
+        if (!LiteralFitsColumn(value, *slot.Column)) {
             return false;
         }
-        const int index = static_cast<int>(i) + 1;
+        const int index = slot.Index;
         switch (kind) {
             case 'N':
             case 'M': {
-                const auto number = ParseDecimal(token.Text);
+                const bool negate = kind == 'M';
+                // Up to 18 digits and nothing else: the integer as written.
+                int64_t whole = 0;
+                if (literal.size() <= 18 &&
+                    std::all_of(literal.begin(), literal.end(),
+                                [](char c) { return c >= '0' && c <= '9'; }) &&
+                    std::from_chars(literal.data(), literal.data() + literal.size(), whole).ec ==
+                        std::errc()) {
+                    statement.Bind(index, negate ? -whole : whole);
+                    break;
+                }
+                const auto number = ParseDecimal(literal);
                 if (!number || !number->IsExact()) {
                     return false;
                 }
-                const bool negate = kind == 'M';
                 if (const auto integer = number->AsInt64()) {
                     statement.Bind(index, negate ? -*integer : *integer);
                 } else {
@@ -118,7 +144,7 @@ bool TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslati
             }
             case 'D':
             case 'T': {
-                const std::string_view text = ascii::Trim(token.Text);
+                const std::string_view text = ascii::Trim(literal);
                 const auto date = ParseStoredDate(text);
                 const bool timestamp = kind == 'T';
                 if (!date || (!timestamp && text.size() != 10)) {
@@ -128,7 +154,7 @@ bool TStatementCache::BindLiterals(TSqliteStatement& statement, const TTranslati
                 break;
             }
             default:
-                statement.Bind(index, std::string_view(token.Text));
+                statement.Bind(index, literal);
                 break;
         }
     }
@@ -152,6 +178,26 @@ TStatementCache::TEntry& TStatementCache::Add(const std::string& key, TEntry ent
         entries_.clear();
     }
     return entries_.insert_or_assign(key, std::move(entry)).first->second;
+}
+
+TStatementCache::TEntry* TStatementCache::FindText(const std::string& textKey,
+                                                   uint64_t generation) {
+    const auto found = texts_.find(textKey);
+    if (found == texts_.end()) {
+        return nullptr;
+    }
+    TEntry* entry = Find(found->second, generation);
+    if (entry == nullptr) {
+        texts_.erase(found);
+    }
+    return entry;
+}
+
+void TStatementCache::AddText(const std::string& textKey, const std::string& key) {
+    if (texts_.size() >= kMaxTexts) {
+        texts_.clear();
+    }
+    texts_.insert_or_assign(textKey, key);
 }
 
 }  // namespace quillmark::sandbox

@@ -120,6 +120,8 @@ TEST(TerminalRendererTest, FinishEndsAnOpenLineOnly) {
     std::ostringstream closed;
     TTerminalRenderer closedRenderer(closed, false, false);
     Write(closedRenderer, "done", clNavy, {}, true);
+    // An empty piece leaves the line where it was.
+    Write(closedRenderer, "", clNavy, {}, false);
     closedRenderer.Finish();
     closedRenderer.Finish();
     EXPECT_EQ(closed.str(), "done\n");

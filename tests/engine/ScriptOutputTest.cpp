@@ -288,5 +288,22 @@ TEST(ScriptOutputTest, ObserversReceiveEveryPiece) {
     EXPECT_THROW(output.AddObserver(nullptr), std::invalid_argument);
 }
 
+TEST(ScriptOutputTest, WithoutKeptLinesOnlyTheObserversAndTheSpoolGetPieces) {
+    TScriptOutput output;
+    std::string seen;
+    output.AddObserver([&](const TOutputPiece& p) { seen += std::string(p.Text) + "|"; });
+    output.AddOutput("kept", clNavy, {}, 10, true);
+    output.SetKeepLines(false);
+    EXPECT_FALSE(output.KeepLines());
+    output.AddOutput("SQL> ", clMaroon, {fsBold}, 10, false);
+    output.AddOutput("x\r\ny", clBlack, {}, 10, true);
+    output.AddOutput("\r\n", clBlack, {}, 4, false);
+    EXPECT_EQ(seen, "kept|SQL> |x\r\ny|\r\n|");
+    EXPECT_EQ(output.OutputLines().size(), 1U);
+    output.SetKeepLines(true);
+    output.AddOutput("again", clNavy, {}, 10, true);
+    EXPECT_EQ(output.OutputLines().size(), 2U);
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -111,6 +111,32 @@ TEST_F(OracleDataSetTest, EventsAndFreshFieldsOnOpenAndRefresh) {
     EXPECT_EQ(session.ExecutedSql().size(), 2U);
 }
 
+TEST_F(OracleDataSetTest, FieldTextsAreThoseOfTheCurrentRecordOnceMade) {
+    dataSet.SetReadAhead(2);
+    std::vector<std::string> measured;
+    dataSet.AfterFetchRecord = [&](TOracleDataSet& ds) {
+        measured.push_back(ds.FieldText(0) + " " + ds.FieldText(1));
+    };
+    dataSet.Open();
+    std::vector<std::string> printed;
+    while (!dataSet.Eof()) {
+        EXPECT_EQ(dataSet.FieldText(1), dataSet.Field(1).AsText());
+        printed.push_back(dataSet.FieldText(0) + " " + dataSet.FieldText(1));
+        dataSet.Next();
+    }
+    const std::vector<std::string> expected = {"1 row 1", "2 row 2", "3 row 3", "4 row 4",
+                                               "5 row 5"};
+    EXPECT_EQ(measured, expected);
+    EXPECT_EQ(printed, expected);
+    // A new run makes the texts of its own records.
+    session.On("SELECT n, name FROM t")
+        .Columns({{"N", ftInteger}, {"NAME", ftString, 20}})
+        .Row({9, "nine"});
+    dataSet.Refresh();
+    EXPECT_EQ(dataSet.FieldText(1), "nine");
+    EXPECT_THROW(dataSet.FieldText(2), std::out_of_range);
+}
+
 TEST_F(OracleDataSetTest, FieldDescriptions) {
     session.On("SELECT * FROM docs")
         .Columns({{"ID", ftInteger},

@@ -144,5 +144,48 @@ TEST_F(StoredValuesTest, InsertsThatDifferOnlyInTheirLiteralsStoreEachTheirOwnVa
     EXPECT_EQ(Rows("SELECT t, n FROM s"), (TRows{{"9", "10"}}));
 }
 
+// What a statement did: the rows it inserted, or its error with its place.
+std::string Outcome(TOracleSession& session, const std::string& sql) {
+    try {
+        return std::to_string(Execute(session, sql)) + " row(s)";
+    } catch (const EOracleError& error) {
+        return std::to_string(error.ErrorCode()) + " at " + std::to_string(error.ErrorLine()) +
+               ":" + std::to_string(error.ErrorPosition()) + " " + error.what();
+    }
+}
+
+TEST_F(StoredValuesTest, StatementsOfAKnownTextStoreAndFailAsTheyDoOnTheirOwn) {
+    const char* table =
+        "CREATE TABLE k (id NUMBER(4) PRIMARY KEY, name VARCHAR2(5) NOT NULL, d DATE)";
+    // One text but for the literals: after the first, each one finds the
+    // statement of the first by its text.
+    const char* statements[] = {
+        "INSERT INTO k VALUES (1, 'a', DATE '2024-01-01')",
+        "INSERT INTO k VALUES (2, 'bb', DATE '2024-03-04')",
+        "INSERT INTO k VALUES (3.0, '\xDA c', DATE '2024-12-31')",
+        "INSERT INTO k VALUES (5.6, 'e', DATE '2024-01-01')",
+        "INSERT INTO k VALUES (1, 'x', DATE '2024-01-01')",
+        "INSERT INTO k VALUES (8, 'toolong', DATE '2024-01-01')",
+        "INSERT INTO k VALUES (12345, 'x', DATE '2024-01-01')",
+        "INSERT INTO k VALUES (9, 'x', DATE '2024-02-30')",
+        "INSERT INTO k VALUES (10, '', DATE '2024-01-01')",
+        "INSERT INTO k VALUES (11, 'x', DATE '2024-1-1')",
+        "INSERT INTO k VALUES (12, '12', DATE '2024-01-01')",
+    };
+    // The same statements, each with blanks of its own after it: every one
+    // is tokenized and looked up by its tokens.
+    auto alone = LogOnSandbox("scott/tiger@SANDBOX:MEMORY");
+    Run(table);
+    Execute(*alone, table);
+    std::string blanks;
+    for (const char* statement : statements) {
+        blanks += ' ';
+        EXPECT_EQ(Outcome(*session_, statement), Outcome(*alone, statement + blanks)) << statement;
+    }
+    const std::string rows = "SELECT id, name, TO_CHAR(d, 'YYYY-MM-DD') FROM k ORDER BY id";
+    EXPECT_EQ(Rows(rows), QueryRows(*alone, rows));
+    EXPECT_EQ(Rows(rows).size(), 5u);
+}
+
 }  // namespace
 }  // namespace quillmark::sandbox
