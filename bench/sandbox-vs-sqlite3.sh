@@ -32,6 +32,11 @@ trap 'rm -rf "$work"' EXIT
 # ---- The scripts ----
 oracle_table="CREATE TABLE t (id NUMBER(10) PRIMARY KEY, name VARCHAR2(40), amount NUMBER(12,2), created DATE);"
 sqlite_table="CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount REAL, created TEXT);"
+# The sandbox keeps an Oracle table's primary key as an index of its own beside
+# the rows (as Oracle does); INTEGER PRIMARY KEY above makes the key SQLite's
+# row number instead, so that sqlite3 writes one B-tree per row where the
+# sandbox writes two. This table makes sqlite3 write both, like the sandbox.
+sqlite_table_same_layout="CREATE TABLE t (id NUMERIC NOT NULL, name TEXT, amount REAL, created TEXT, PRIMARY KEY (id));"
 {
   for ((i = 1; i <= inserts; i++)); do
     echo "INSERT INTO t VALUES ($i, 'name $i', $i.25, DATE '2024-01-01');"
@@ -84,11 +89,12 @@ ratio() {  # sandbox ms, sqlite3 ms
   awk -v s="$1" -v q="$2" 'BEGIN { printf (q > 0 ? "%.2f" : "n/a"), (q > 0 ? s / q : 0) }'
 }
 
-measure() {  # name, sandbox setup, sqlite setup, sandbox script, sqlite script, fresh each time (0/1)
+measure() {  # name, sandbox setup, sqlite setup, sandbox script, sqlite script, fresh each time (0/1)[, sqlite setup with the sandbox's layout]
   local name=$1 oracle_setup=$2 sqlite_setup=$3 oracle_script=$4 sqlite_script=$5 fresh=$6
+  local layout_setup=${7:-}
   local reporting_script=${5%.sql}-reporting.sql
-  local s_times=() q_times=() r_times=()
-  local dir="$work/$name-sandbox" file="$work/$name.db"
+  local s_times=() q_times=() r_times=() l_times=()
+  local dir="$work/$name-sandbox" file="$work/$name.db" layout_file="$work/$name-layout.db"
   for ((r = 1; r <= reps; r++)); do
     if [ "$fresh" = 1 ] || [ "$r" = 1 ]; then
       rm -rf "$dir" "$dir.sql" "$file" "$file-wal" "$file-shm"
@@ -102,6 +108,11 @@ measure() {  # name, sandbox setup, sqlite setup, sandbox script, sqlite script,
       prepare_sqlite "$file" "$sqlite_setup"
     fi
     r_times+=("$(time_ms run_sqlite "$file" "$reporting_script")")
+    if [ -n "$layout_setup" ]; then
+      rm -f "$layout_file" "$layout_file-wal" "$layout_file-shm"
+      prepare_sqlite "$layout_file" "$layout_setup"
+      l_times+=("$(time_ms run_sqlite "$layout_file" "$sqlite_script")")
+    fi
   done
   local s q rq
   s=$(printf '%s\n' "${s_times[@]}" | median)
@@ -110,14 +121,21 @@ measure() {  # name, sandbox setup, sqlite setup, sandbox script, sqlite script,
   printf '%-28s sandbox %6s ms   sqlite3 %6s ms   ratio %s\n' "$name" "$s" "$q" "$(ratio "$s" "$q")"
   printf '%-28s sandbox %6s ms   sqlite3 %6s ms   ratio %s   (sqlite3 reporting each statement)\n' \
     "" "$s" "$rq" "$(ratio "$s" "$rq")"
+  if [ -n "$layout_setup" ]; then
+    local lq
+    lq=$(printf '%s\n' "${l_times[@]}" | median)
+    printf '%-28s sandbox %6s ms   sqlite3 %6s ms   ratio %s   (sqlite3, primary key as its own index)\n' \
+      "" "$s" "$lq" "$(ratio "$s" "$lq")"
+  fi
   echo "  runs (sandbox): ${s_times[*]}"
   echo "  runs (sqlite3): ${q_times[*]}"
   echo "  runs (sqlite3, reporting): ${r_times[*]}"
+  [ -z "$layout_setup" ] || echo "  runs (sqlite3, primary key as its own index): ${l_times[*]}"
 }
 
 echo "$reps repetitions, median"
 measure "insert-$inserts" "$oracle_table" "$sqlite_table" \
-  "$work/inserts.sql" "$work/inserts-sqlite.sql" 1
+  "$work/inserts.sql" "$work/inserts-sqlite.sql" 1 "$sqlite_table_same_layout"
 measure "select-$rows" \
   "CREATE TABLE big (id NUMBER, name VARCHAR2(40), amount NUMBER);
 INSERT INTO big SELECT LEVEL, 'row ' || LEVEL, LEVEL / 2 FROM dual CONNECT BY LEVEL <= $rows;
