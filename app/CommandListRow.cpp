@@ -4,7 +4,7 @@
 
 namespace quillmark {
 
-std::string CommandGroupLabel(int32_t kind) {
+const std::string& CommandGroupLabel(int32_t kind) {
     static const std::string sqlPlus = "[ Команда SQLPlus ]"_cp;
     static const std::string anonymous = "[ Анонимный PL/SQL ]"_cp;
     static const std::string stored = "[ Хранимый PL/SQL ]"_cp;
@@ -17,7 +17,8 @@ std::string CommandGroupLabel(int32_t kind) {
         return stored;
     if (kind >= 2000 && kind <= 2999)
         return sql;
-    return {};
+    static const std::string none;
+    return none;
 }
 
 bool LacksSchema(const TVlOracleCommand& command) {
@@ -26,8 +27,18 @@ bool LacksSchema(const TVlOracleCommand& command) {
 
 std::string CommandListRow(std::size_t position, const TVlOracleCommand& command) {
     static const std::string warning = "Внимание! Отсутствует схема!"_cp;
-    std::string row = std::to_string(position) + ". ( " + std::to_string(command.StartLine + 1) +
-                      " ) " + CommandGroupLabel(command.Kind) + " " + command.Caption + " : ";
+    const std::string& label = CommandGroupLabel(command.Kind);
+    std::string row;
+    // Room for the numbers and for the mark the run adds after the colon.
+    row.reserve(48 + label.size() + command.Caption.size() + warning.size());
+    row += std::to_string(position);
+    row += ". ( ";
+    row += std::to_string(command.StartLine + 1);
+    row += " ) ";
+    row += label;
+    row += ' ';
+    row += command.Caption;
+    row += " : ";
     if (LacksSchema(command)) {
         row += warning;
     }

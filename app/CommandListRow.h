@@ -10,7 +10,7 @@ namespace quillmark {
 
 // "[ Команда SQLPlus ]" and the other group labels by kind range; empty for
 // any other kind.
-std::string CommandGroupLabel(int32_t kind);
+const std::string& CommandGroupLabel(int32_t kind);
 
 // True when the command names an object but no schema; such rows carry the
 // warning and are drawn red.

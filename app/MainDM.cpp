@@ -90,6 +90,12 @@ void TMainDM::SetCommandRows(std::vector<TCommandRow> rows) {
     ui_.Changed(TMainView::CommandList);
 }
 
+std::vector<TCommandRow> TMainDM::TakeCommandRows() {
+    std::vector<TCommandRow> rows;
+    rows.swap(commandRows_);
+    return rows;
+}
+
 void TMainDM::SetErrorLines(std::vector<std::string> lines) {
     errorLines_ = std::move(lines);
     ui_.Changed(TMainView::ErrorListing);

@@ -74,6 +74,9 @@ public:
     bool AutoCompile = false;
     const std::vector<TCommandRow>& CommandRows() const { return commandRows_; }
     void SetCommandRows(std::vector<TCommandRow> rows);
+    // Hands the command rows over to be changed without a copy; there are
+    // none until SetCommandRows gives them back.
+    std::vector<TCommandRow> TakeCommandRows();
     TCountsPanel& Counts() { return counts_; }
     const TCountsPanel& Counts() const { return counts_; }
     // The compilation errors of the invalid objects ("Инвалидные" page).

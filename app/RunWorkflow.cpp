@@ -24,7 +24,7 @@ bool CriticalObjectsAllowRun(TMainDM& dm) {
 }
 
 void MarkCommandRows(TMainDM& dm) {
-    std::vector<TCommandRow> rows = dm.CommandRows();
+    std::vector<TCommandRow> rows = dm.TakeCommandRows();
     const TVlOracleCommands& commands = std::as_const(dm.Script()).Commands();
     const std::size_t count = std::min(rows.size(), commands.Count());
     for (std::size_t i = 0; i < count; ++i) {

@@ -18,22 +18,30 @@ namespace quillmark::cli {
 
 namespace {
 
-// A text of the core in red when colours are on.
-std::string Coloured(const std::string& cp1251, bool red, bool colors) {
-    std::string text = TerminalText(cp1251);
-    if (!red || !colors) {
-        return text;
+// Writes a line of the core, in red when colours are on, through Buffer.
+void WriteColouredLine(std::ostream& out, std::string& buffer, const std::string& cp1251, bool red,
+                       bool colors) {
+    buffer.clear();
+    const bool coloured = red && colors;
+    if (coloured) {
+        buffer += StyleSequence(clRed, {});
     }
-    return StyleSequence(clRed, {}) + text + std::string(kStyleReset);
+    AppendTerminalText(buffer, cp1251);
+    if (coloured) {
+        buffer += kStyleReset;
+    }
+    buffer += '\n';
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
 // After the output: the command list with its marks and the error count.
 void PrintRunSummary(TMainDM& dm, const TRunConsole& console) {
+    std::string buffer;
     for (const TCommandRow& row : dm.CommandRows()) {
-        console.Out << Coloured(row.Text, row.Color == clRed, console.Colors) << '\n';
+        WriteColouredLine(console.Out, buffer, row.Text, row.Color == clRed, console.Colors);
     }
     const TCountLabel& errors = dm.Counts().ErrorCount;
-    console.Out << Coloured(errors.Text, errors.Red, console.Colors) << '\n';
+    WriteColouredLine(console.Out, buffer, errors.Text, errors.Red, console.Colors);
     console.Out.flush();
 }
 

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quillmark::cli {
 
 // Text in UTF-8, each control character but the tab made "?", so that no
 // byte of a script or of the database can act on the terminal.
 std::string TerminalText(std::string cp1251);
+
+// The same text added to Out (for writing many texts through one buffer).
+void AppendTerminalText(std::string& out, std::string_view cp1251);
 
 }  // namespace quillmark::cli

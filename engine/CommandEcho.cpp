@@ -59,8 +59,10 @@ std::string ElapsedTimeText(std::chrono::nanoseconds elapsed) {
     // number «S.mmm» is written without the general formatting.
     static const std::string prefix = "Затрачено времени: "_cp;
     static const std::string suffix = " секунд(ы) "_cp;
-    std::string text = prefix;
     char seconds[24];
+    std::string text;
+    text.reserve(prefix.size() + sizeof seconds + 4 + suffix.size());
+    text = prefix;
     const auto written = std::to_chars(seconds, seconds + sizeof seconds, millis / 1000);
     text.append(seconds, written.ptr);
     const auto fraction = static_cast<int>(millis % 1000);

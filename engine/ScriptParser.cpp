@@ -161,10 +161,11 @@ std::string MaskConnectPassword(const std::string& normalized) {
 
 std::string MakeCaption(int32_t kind, const std::string& normalized) {
     std::string caption;
+    caption.reserve(kCaptionLength + 3);
     if (kind == ckConnect) {
-        caption = MaskConnectPassword(normalized).substr(0, kCaptionLength);
+        caption = std::string_view(MaskConnectPassword(normalized)).substr(0, kCaptionLength);
     } else {
-        caption = normalized.substr(0, kCaptionLength);
+        caption = std::string_view(normalized).substr(0, kCaptionLength);
     }
     if (caption.size() == kCaptionLength) {
         caption += "...";

@@ -32,7 +32,12 @@ std::vector<std::string> SplitSqlLines(std::string_view text) {
 }
 
 std::string JoinSqlLines(const std::vector<std::string>& lines, std::string_view separator) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) {
+        size += line.size() + separator.size();
+    }
     std::string text;
+    text.reserve(size);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             text += separator;
@@ -103,8 +108,10 @@ void TOracleStatement::Run() {
     if (BeforeQuery) {
         BeforeQuery(*this);
     }
-    const std::string text =
-        PasteSubstitutions(JoinSqlLines(sqlLines_, "\n"), variables_.Substitutions());
+    std::string text = JoinSqlLines(sqlLines_, "\n");
+    if (!variables_.Substitutions().empty()) {
+        text = PasteSubstitutions(text, variables_.Substitutions());
+    }
     std::vector<TOracleVariable> binds = variables_.Binds();
     try {
         cursor_ = session_->Execute(text, binds);

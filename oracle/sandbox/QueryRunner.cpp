@@ -13,6 +13,7 @@
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxLob.h"
 #include "oracle/sandbox/SqlParser.h"
+#include "oracle/sandbox/StatementUndo.h"
 #include "oracle/sandbox/TokenStream.h"
 
 namespace quillmark::sandbox {
@@ -424,6 +425,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
         if (made.Shared) {
             made.Statement = std::make_unique<TSqliteStatement>(
                 Prepare(made.Translation, ContextFor(&made.Translation, "INSERT", made.Owner)));
+            made.UndoesItself = UndoesItselfOnError(session_.Db(), made.Translation.Sql);
         }
         entry = &cache.Add(key, std::move(made));
         if (entry->Shared) {
@@ -463,7 +465,9 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunShared(
         BindVariables(statement, entry.Translation, binds);
         session_.Connection().AttachSchema(entry.Owner);
         session_.EnsureTransaction();
-        session_.BeginStatementSavepoint();
+        if (!entry.UndoesItself) {
+            session_.BeginStatementSavepoint();
+        }
     } catch (...) {
         statement.Reset();
         throw;
@@ -478,10 +482,14 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunShared(
         statement.Reset();
     } catch (...) {
         statement.Reset();
-        session_.RollbackStatementSavepoint();
+        if (!entry.UndoesItself) {
+            session_.RollbackStatementSavepoint();
+        }
         throw;
     }
-    session_.ReleaseStatementSavepoint();
+    if (!entry.UndoesItself) {
+        session_.ReleaseStatementSavepoint();
+    }
     return std::make_unique<TSandboxCursor>(entry.FunctionCode, rows);
 }
 

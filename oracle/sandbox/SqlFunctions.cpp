@@ -790,6 +790,19 @@ const TSqlFunctionInfo* FindSqlFunction(std::string_view oracleName) {
     return nullptr;
 }
 
+bool CallsNoStatement(std::string_view sqlName) {
+    // Not deterministic, yet only conversions by the session's settings.
+    if (sqlName == "QM_COLUMN_VALUE" || sqlName == "QM_CAST") {
+        return true;
+    }
+    for (const TScalar& scalar : kScalars) {
+        if (scalar.SqlName == sqlName) {
+            return scalar.Deterministic;
+        }
+    }
+    return false;
+}
+
 void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session) {
     for (const TScalar& scalar : kScalars) {
         auto* registration = new TRegistration{scalar.Body, session};

@@ -64,6 +64,11 @@ struct TSqlFunctionInfo {
 // the sandbox knows.
 const TSqlFunctionInfo* FindSqlFunction(std::string_view oracleName);
 
+// Whether the registered function of that SQLite name surely runs no
+// statement of its own (a pure computation or a conversion by the session's
+// settings); false for any other name.
+bool CallsNoStatement(std::string_view sqlName);
+
 // Registers every function on Db for Session, which must outlive Db's use,
 // and the collations of CHAR and date columns.
 void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session);

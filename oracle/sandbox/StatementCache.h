@@ -45,6 +45,9 @@ public:
         // The literal parameters of Translation (of a shared entry).
         std::vector<TLiteralSlot> Slots;
         std::unique_ptr<TSqliteStatement> Statement;
+        // Statement, failing, backs out all it did by itself: it runs
+        // without a statement savepoint around it.
+        bool UndoesItself = false;
         int FunctionCode = 0;
         std::string Verb;
         std::string Owner;
