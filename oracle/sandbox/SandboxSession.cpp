@@ -335,7 +335,14 @@ std::unique_ptr<TOracleCursor> TSandboxSession::DoExecute(std::string_view text,
 std::unique_ptr<TOracleCursor> TSandboxSession::Run(std::string_view text,
                                                     std::vector<TOracleVariable>& binds) {
     // An INSERT of a text shape that ran before goes without tokenizing.
-    TTextShape shape;
+    // The shape's buffers serve the next statement again (a nested call
+    // finds them taken and makes its own).
+    TTextShape shape = std::move(shapeBuffers_);
+    struct TKeepBuffers {
+        TTextShape& Shape;
+        TTextShape& Buffers;
+        ~TKeepBuffers() { Buffers = std::move(Shape); }
+    } keep{shape, shapeBuffers_};
     const bool shaped = StartsWithInsert(text) && ReadTextShape(text, state_->Schema(), shape);
     if (shaped) {
         state_->BeginStatement();

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "oracle/OracleSession.h"
+#include "oracle/sandbox/TextShape.h"
 
 namespace quillmark::sandbox::plsql {
 struct TPlSqlSessionState;
@@ -80,6 +81,8 @@ private:
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<TSessionState> state_;
     std::unique_ptr<TSandboxResolver> resolver_;
+    // The buffers of the last INSERT's text shape, kept for the next one.
+    TTextShape shapeBuffers_;
     std::shared_ptr<TStatisticCounters> statistics_;
     // Held here only: the locators of a session that logged off write nowhere.
     std::shared_ptr<TSessionLobWriter> lobWriter_;
