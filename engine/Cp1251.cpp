@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace quillmark {
 
@@ -85,8 +86,17 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size() + text.size() / 2);
     std::size_t i = 0;
     while (i < text.size()) {
-        // A run of ASCII is copied as it is.
+        // A run of ASCII is copied as it is; it is found eight bytes at a time.
         const std::size_t asciiStart = i;
+        constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+        while (i + sizeof(uint64_t) <= text.size()) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & kHighBits) != 0) {
+                break;
+            }
+            i += sizeof word;
+        }
         while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
         }

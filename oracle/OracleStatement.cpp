@@ -1,5 +1,6 @@
 #include "oracle/OracleStatement.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "oracle/AsciiText.h"
@@ -13,14 +14,24 @@ namespace {
 
 std::vector<std::string> SplitSqlLines(std::string_view text) {
     std::vector<std::string> lines;
+    // The next CR and LF at or after I (npos: none); each is looked for
+    // again only once passed, so that a text of one line is read once.
+    std::size_t nextCr = text.find('\r');
+    std::size_t nextLf = text.find('\n');
     std::size_t begin = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
+        if (nextCr < i) {
+            nextCr = text.find('\r', i);
         }
+        if (nextLf < i) {
+            nextLf = text.find('\n', i);
+        }
+        i = std::min(nextCr, nextLf);
+        if (i == std::string_view::npos) {
+            break;
+        }
+        const char c = text[i];
         lines.emplace_back(text.substr(begin, i - begin));
         i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
         begin = i;

@@ -49,5 +49,16 @@ TEST(Cp1251Test, AppendKeepsWhatTheBufferHolds) {
     EXPECT_EQ(buffer, "SQL> Имя abc Ёz");
 }
 
+// Long ASCII runs are scanned by words: a letter of the upper half at any
+// place of them, and at the ends, converts.
+TEST(Cp1251Test, AnyPlaceInALongAsciiRunConverts) {
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::string text(20, 'a');
+        text[at] = '\xC0';
+        EXPECT_EQ(Cp1251ToUtf8(text), std::string(at, 'a') + "А" + std::string(19 - at, 'a')) << at;
+    }
+    EXPECT_EQ(Cp1251ToUtf8("0123456789abcdefgh\xFF"), "0123456789abcdefghя");
+}
+
 }  // namespace
 }  // namespace quillmark

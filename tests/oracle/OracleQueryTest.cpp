@@ -125,6 +125,26 @@ TEST_F(OracleQueryTest, TextLinesAndClear) {
     EXPECT_EQ(query.Variables().Count(), 0);
 }
 
+TEST_F(OracleQueryTest, EveryLineBreakFormEndsALine) {
+    using TLines = std::vector<std::string>;
+    const struct {
+        std::string Text;
+        TLines Lines;
+    } cases[] = {
+        {"", {}},
+        {"SELECT 1 FROM dual", {"SELECT 1 FROM dual"}},
+        {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+        {"a\n\r\nb\n", {"a", "", "b"}},
+        {"\r\r", {"", ""}},
+        {"\n\rx", {"", "", "x"}},
+        {"long first line\r\nsecond\nthird\r", {"long first line", "second", "third"}},
+    };
+    for (const auto& c : cases) {
+        query.SetSQL(c.Text);
+        EXPECT_EQ(query.SQLLines(), c.Lines) << c.Text;
+    }
+}
+
 TEST_F(OracleQueryTest, NeedsAConnectedSession) {
     session.LogOff();
     query.SetSQL("SELECT 1 FROM dual");
