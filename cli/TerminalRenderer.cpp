@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/TerminalText.h"
 #include "engine/Cp1251.h"
 
 namespace quillmark::cli {
@@ -69,9 +70,7 @@ TTerminalRenderer::TTerminalRenderer(std::ostream& out, bool colors, bool flushL
 void TTerminalRenderer::Write(const TOutputPiece& piece) {
     // Printable ASCII without colours, the most of a plain run's output (rows
     // of a query, echoed statements), goes out as it is.
-    if (!colors_ && std::all_of(piece.Text.begin(), piece.Text.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
-        })) {
+    if (!colors_ && PrintableAsciiPrefix(piece.Text) == piece.Text.size()) {
         pending_.assign(piece.Text);
         if (!piece.Text.empty()) {
             atLineStart_ = false;
@@ -132,7 +131,7 @@ void TTerminalRenderer::AddRun(std::string_view text, const std::string& sequenc
     // Printable ASCII is copied in runs, other letters converted in runs,
     // control characters replaced one by one.
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = PrintableAsciiPrefix(text); i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x20 && byte < 0x7F) {
             continue;

@@ -13,4 +13,8 @@ std::string TerminalText(std::string cp1251);
 // The same text added to Out (for writing many texts through one buffer).
 void AppendTerminalText(std::string& out, std::string_view cp1251);
 
+// The length of the run of printable ASCII (0x20 to 0x7E) Text begins with,
+// which goes to the terminal as it is; read eight bytes at a time.
+std::size_t PrintableAsciiPrefix(std::string_view text);
+
 }  // namespace quillmark::cli

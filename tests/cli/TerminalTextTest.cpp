@@ -31,5 +31,29 @@ TEST(TerminalTextTest, ControlCharactersBecomeQuestionMarks) {
     }
 }
 
+// Words of eight bytes are tested at once: a byte that is not printable
+// ASCII stops the run at any place, and a control character there is
+// replaced wherever it stands.
+TEST(TerminalTextTest, PrintableRunEndsAtTheFirstOtherByteWherever) {
+    for (const char other : {'\x00', '\x09', '\x1F', '\x7F', '\x80', '\xC0', '\xFF'}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text(20, '~');
+            text[at] = other;
+            EXPECT_EQ(PrintableAsciiPrefix(text), at) << int(other) << " at " << at;
+            const bool control = other == '\x00' || other == '\x1F' || other == '\x7F';
+            if (control || other == '\x09') {
+                std::string expected = text;
+                expected[at] = control ? '?' : '\t';
+                EXPECT_EQ(TerminalText(text), expected) << int(other) << " at " << at;
+                std::string buffer;
+                AppendTerminalText(buffer, text);
+                EXPECT_EQ(buffer, expected) << int(other) << " at " << at;
+            }
+        }
+    }
+    EXPECT_EQ(PrintableAsciiPrefix(" !0Az~ 0123456789"), 17u);
+    EXPECT_EQ(PrintableAsciiPrefix(""), 0u);
+}
+
 }  // namespace
 }  // namespace quillmark::cli
