@@ -12,12 +12,6 @@ namespace quillmark::sandbox::plsql {
 
 namespace {
 
-EOracleError Unsupported(const std::string& what, TSourcePos pos) {
-    return OraError(3001,
-                    "unimplemented feature: " + what + " is not supported by the sandbox's PL/SQL",
-                    pos.Line, pos.Column);
-}
-
 EOracleError CompileError(TSourcePos pos, const std::string& text) {
     const std::string at = "ORA-06550: line " + std::to_string(pos.Line) + ", column " +
                            std::to_string(pos.Column) + ":\n";

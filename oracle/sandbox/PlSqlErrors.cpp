@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "oracle/sandbox/SandboxErrors.h"
+
 namespace quillmark::sandbox::plsql {
 
 namespace {
@@ -116,6 +118,12 @@ EOracleError TPlSqlException::ToOracleError() const {
         text += "\n" + line;
     }
     return EOracleError(text, code);
+}
+
+EOracleError Unsupported(const std::string& what, TSourcePos pos) {
+    return OraError(3001,
+                    "unimplemented feature: " + what + " is not supported by the sandbox's PL/SQL",
+                    pos.Line, pos.Column);
 }
 
 }  // namespace quillmark::sandbox::plsql

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "oracle/OracleError.h"
+#include "oracle/sandbox/plsql/PlSqlToken.h"
 
 namespace quillmark::sandbox::plsql {
 
@@ -45,5 +46,8 @@ private:
 int PredefinedExceptionCode(std::string_view upperName);
 // The predefined exception as RAISE raises it, with Oracle's message.
 TPlSqlException PredefinedException(int code);
+
+// ORA-03001 naming What, a construct the interpreter does not run, at Pos.
+EOracleError Unsupported(const std::string& what, TSourcePos pos);
 
 }  // namespace quillmark::sandbox::plsql

@@ -68,12 +68,6 @@ bool IsCondition(const TPlSqlExpr& expr) {
     }
 }
 
-EOracleError UnsupportedExpression(const std::string& what, TSourcePos pos) {
-    return OraError(3001,
-                    "unimplemented feature: " + what + " is not supported by the sandbox's PL/SQL",
-                    pos.Line, pos.Column);
-}
-
 }  // namespace
 
 TVariable* TInterpreter::FindVariable(const std::string& name, TScope& scope) {
@@ -100,7 +94,7 @@ TInterpreter::TTarget TInterpreter::ResolveTarget(const TPlSqlExpr& expr, TScope
     TTarget target;
     if (expr.Kind == TExprKind::Bind) {
         if (!expr.Parts.empty()) {
-            throw UnsupportedExpression("a bind variable with a qualifier", expr.Pos);
+            throw Unsupported("a bind variable with a qualifier", expr.Pos);
         }
         target.Bind = &BindNamed(expr.Value);
         return target;
@@ -299,23 +293,23 @@ TOracleValue TInterpreter::Eval(const TPlSqlExpr& expr, TScope& scope) {
         case TExprKind::Cast:
             return EvalInSql(expr, scope);
         case TExprKind::Predicate:
-            throw UnsupportedExpression(expr.Op, expr.Pos);
+            throw Unsupported(expr.Op, expr.Pos);
         case TExprKind::Keyword:
         case TExprKind::IsOfType:
         case TExprKind::New:
             break;
     }
-    throw UnsupportedExpression("this kind of expression", expr.Pos);
+    throw Unsupported("this kind of expression", expr.Pos);
 }
 
 TOracleValue TInterpreter::EvalBinary(const TPlSqlExpr& expr, TScope& scope) {
     const std::string& op = expr.Op;
     if (op.rfind("MULTISET", 0) == 0) {
-        throw UnsupportedExpression(op, expr.Pos);
+        throw Unsupported(op, expr.Pos);
     }
     if (IsComparison(op) && (WholeCollection(*expr.Operands[0], scope) != nullptr ||
                              WholeCollection(*expr.Operands[1], scope) != nullptr)) {
-        throw UnsupportedExpression("a comparison of collections", expr.Pos);
+        throw Unsupported("a comparison of collections", expr.Pos);
     }
     if (op == "AND" || op == "OR") {
         const TOracleValue left = Eval(*expr.Operands[0], scope);
@@ -437,7 +431,7 @@ TOracleValue TInterpreter::EvalName(const TPlSqlExpr& expr, TScope& scope) {
         }
         if (target.Field.empty()) {
             if (target.Variable->Type.Kind == TPlTypeKind::Record) {
-                throw UnsupportedExpression("a record as a value", expr.Pos);
+                throw Unsupported("a record as a value", expr.Pos);
             }
             if (target.Variable->Type.Kind == TPlTypeKind::Collection) {
                 throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) +
@@ -589,7 +583,7 @@ std::string TInterpreter::RenderSql(const TPlSqlExpr& expr, TScope& scope,
                     }
                     case TNamePart::TKind::Attribute:
                     case TNamePart::TKind::DbLink:
-                        throw UnsupportedExpression("this reference", part.Pos);
+                        throw Unsupported("this reference", part.Pos);
                 }
             }
             return text;
@@ -662,7 +656,7 @@ std::string TInterpreter::RenderSql(const TPlSqlExpr& expr, TScope& scope,
         case TExprKind::New:
             break;
     }
-    throw UnsupportedExpression("this kind of expression", expr.Pos);
+    throw Unsupported("this kind of expression", expr.Pos);
 }
 
 }  // namespace quillmark::sandbox::plsql

@@ -57,12 +57,6 @@ std::optional<TPlType> BuiltinType(const TTypeRef& type) {
     return result;
 }
 
-EOracleError Unsupported(const std::string& what, TSourcePos pos) {
-    return OraError(3001,
-                    "unimplemented feature: " + what + " is not supported by the sandbox's PL/SQL",
-                    pos.Line, pos.Column);
-}
-
 }  // namespace
 
 TInterpreter::TInterpreter(TSessionState& session, TSandboxResolver& resolver,

@@ -85,6 +85,42 @@ std::string CallAsBlock(std::string_view text, const std::vector<TToken>& tokens
     return "BEGIN " + call + "; END;";
 }
 
+void EndFailedBlockWork(plsql::TInterpreter& interpreter) {
+    try {
+        interpreter.EndBlockWork(true);
+    } catch (...) {
+        // The first error is the one to report.
+    }
+}
+
+// Runs Work on Interpreter and ends the block's work: kept when Work
+// succeeds, undone when it fails. A PL/SQL exception leaves as the Oracle
+// error it stands for; an Oracle error raised by Work itself goes through
+// OnOracleError first (which may throw another instead); any other error
+// leaves as it is.
+template <typename TWork, typename TOnOracleError>
+void RunBlockWork(plsql::TInterpreter& interpreter, TWork&& work, TOnOracleError&& onOracleError) {
+    try {
+        work();
+    } catch (const plsql::TPlSqlException& error) {
+        interpreter.EndBlockWork(true);
+        throw error.ToOracleError();
+    } catch (const EOracleError& error) {
+        EndFailedBlockWork(interpreter);
+        onOracleError(error);
+        throw;
+    } catch (...) {
+        EndFailedBlockWork(interpreter);
+        throw;
+    }
+    interpreter.EndBlockWork(false);
+}
+
+template <typename TWork>
+void RunBlockWork(plsql::TInterpreter& interpreter, TWork&& work) {
+    RunBlockWork(interpreter, work, [](const EOracleError&) {});
+}
+
 }  // namespace
 
 std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
@@ -109,20 +145,7 @@ std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
     std::vector<plsql::TPlSqlDiagnostic> diagnostics;
     const plsql::TPlSqlUnit unit = plsql::ParsePlSqlBlock(lines, diagnostics);
     plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
-    try {
-        interpreter.RunAnonymousBlock(unit);
-    } catch (const plsql::TPlSqlException& error) {
-        interpreter.EndBlockWork(true);
-        throw error.ToOracleError();
-    } catch (...) {
-        try {
-            interpreter.EndBlockWork(true);
-        } catch (...) {
-            // The first error is the one to report.
-        }
-        throw;
-    }
-    interpreter.EndBlockWork(false);
+    RunBlockWork(interpreter, [&] { interpreter.RunAnonymousBlock(unit); });
     return std::make_unique<TSandboxCursor>(info.FunctionCode, 1);
 }
 
@@ -130,20 +153,7 @@ void TPlSqlRunner::RunEventTrigger(const TObjectRecord& trigger) {
     const TRecursion recursion;
     std::vector<TOracleVariable> binds;
     plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
-    try {
-        interpreter.RunEventTrigger(trigger);
-    } catch (const plsql::TPlSqlException& error) {
-        interpreter.EndBlockWork(true);
-        throw error.ToOracleError();
-    } catch (...) {
-        try {
-            interpreter.EndBlockWork(true);
-        } catch (...) {
-            // The first error is the one to report.
-        }
-        throw;
-    }
-    interpreter.EndBlockWork(false);
+    RunBlockWork(interpreter, [&] { interpreter.RunEventTrigger(trigger); });
 }
 
 TOracleValue TPlSqlRunner::CallFunction(const std::vector<std::string>& name,
@@ -152,23 +162,14 @@ TOracleValue TPlSqlRunner::CallFunction(const std::vector<std::string>& name,
     std::vector<TOracleVariable> binds;
     plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
     TOracleValue result;
-    try {
-        result = interpreter.CallFunction(name, arguments);
-    } catch (const plsql::TPlSqlException& error) {
-        interpreter.EndBlockWork(true);
-        throw error.ToOracleError();
-    } catch (const EOracleError& error) {
-        try {
-            interpreter.EndBlockWork(true);
-        } catch (...) {
-            // The first error is the one to report.
-        }
-        if (std::string(error.what()).find("PLS-00905") != std::string::npos) {
-            throw OraError(6575, "Package or function " + name.back() + " is in an invalid state");
-        }
-        throw;
-    }
-    interpreter.EndBlockWork(false);
+    RunBlockWork(
+        interpreter, [&] { result = interpreter.CallFunction(name, arguments); },
+        [&](const EOracleError& error) {
+            if (std::string(error.what()).find("PLS-00905") != std::string::npos) {
+                throw OraError(6575,
+                               "Package or function " + name.back() + " is in an invalid state");
+            }
+        });
     return result;
 }
 

@@ -15,12 +15,6 @@ namespace quillmark::sandbox::plsql {
 
 namespace {
 
-EOracleError Unsupported(const std::string& what, TSourcePos pos) {
-    return OraError(3001,
-                    "unimplemented feature: " + what + " is not supported by the sandbox's PL/SQL",
-                    pos.Line, pos.Column);
-}
-
 bool IsDml(const std::string& kind) {
     return kind == "INSERT" || kind == "UPDATE" || kind == "DELETE" || kind == "MERGE";
 }

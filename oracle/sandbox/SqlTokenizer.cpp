@@ -9,19 +9,6 @@ namespace {
 
 constexpr std::size_t kMaxIdentifierLength = 128;
 
-bool IsLetter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || byte >= 0x80;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsNameChar(char c) {
-    return IsLetter(c) || IsDigit(c) || c == '_' || c == '$' || c == '#';
-}
-
 char ClosingDelimiter(char open) {
     switch (open) {
         case '[':
@@ -109,15 +96,15 @@ private:
             Advance();
             Advance();
             ReadQuotedLiteral(token);
-        } else if (IsLetter(c)) {
+        } else if (IsSqlLetter(c)) {
             ReadWord(token);
-        } else if (IsDigit(c) || (c == '.' && IsDigit(next))) {
+        } else if (IsSqlDigit(c) || (c == '.' && IsSqlDigit(next))) {
             ReadNumber(token);
         } else if (c == '\'') {
             ReadString(token);
         } else if (c == '"') {
             ReadQuotedName(token);
-        } else if (c == ':' && (IsNameChar(next) || next == '"')) {
+        } else if (c == ':' && (IsSqlNameChar(next) || next == '"')) {
             ReadBind(token);
         } else {
             ReadSymbol(token);
@@ -126,7 +113,7 @@ private:
 
     void ReadWord(TToken& token) {
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && IsNameChar(text_[pos_])) {
+        while (pos_ < text_.size() && IsSqlNameChar(text_[pos_])) {
             Advance();
         }
         token.Kind = TSqlTokenKind::Word;
@@ -138,22 +125,22 @@ private:
 
     void ReadNumber(TToken& token) {
         const std::size_t start = pos_;
-        while (IsDigit(At(pos_))) {
+        while (IsSqlDigit(At(pos_))) {
             Advance();
         }
         // "1..10" is a range in PL/SQL: the first dot belongs to no number.
         if (At(pos_) == '.' && At(pos_ + 1) != '.') {
             Advance();
-            while (IsDigit(At(pos_))) {
+            while (IsSqlDigit(At(pos_))) {
                 Advance();
             }
         }
         if ((At(pos_) == 'e' || At(pos_) == 'E') &&
-            (IsDigit(At(pos_ + 1)) ||
-             ((At(pos_ + 1) == '+' || At(pos_ + 1) == '-') && IsDigit(At(pos_ + 2))))) {
+            (IsSqlDigit(At(pos_ + 1)) ||
+             ((At(pos_ + 1) == '+' || At(pos_ + 1) == '-') && IsSqlDigit(At(pos_ + 2))))) {
             Advance();
             Advance();
-            while (IsDigit(At(pos_))) {
+            while (IsSqlDigit(At(pos_))) {
                 Advance();
             }
         }
@@ -162,7 +149,7 @@ private:
         // The binary float and double suffixes.
         const char suffix = At(pos_);
         if ((suffix == 'f' || suffix == 'F' || suffix == 'd' || suffix == 'D') &&
-            !IsNameChar(At(pos_ + 1))) {
+            !IsSqlNameChar(At(pos_ + 1))) {
             Advance();
         }
     }
@@ -244,7 +231,7 @@ private:
             return;
         }
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && IsNameChar(text_[pos_])) {
+        while (pos_ < text_.size() && IsSqlNameChar(text_[pos_])) {
             Advance();
         }
         token.Text = ascii::Upper(text_.substr(start, pos_ - start));

@@ -10,6 +10,21 @@
 
 namespace quillmark::sandbox {
 
+// The character classes of unquoted identifiers and numbers (bytes from 0x80
+// up count as letters).
+inline bool IsSqlLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+inline bool IsSqlDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+inline bool IsSqlNameChar(char c) {
+    return IsSqlLetter(c) || IsSqlDigit(c) || c == '_' || c == '$' || c == '#';
+}
+
 enum class TSqlTokenKind {
     Word,        // an unquoted identifier or keyword
     QuotedName,  // "name"

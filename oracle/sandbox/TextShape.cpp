@@ -1,5 +1,7 @@
 #include "oracle/sandbox/TextShape.h"
 
+#include "oracle/sandbox/SqlTokenizer.h"
+
 namespace quillmark::sandbox {
 
 namespace {
@@ -7,20 +9,6 @@ namespace {
 // The marks that stand for the literals in a key.
 constexpr char kNumberMark = '\x01';
 constexpr char kStringMark = '\x02';
-
-// The tokenizer's classes of characters.
-bool IsLetter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || byte >= 0x80;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsNameChar(char c) {
-    return IsLetter(c) || IsDigit(c) || c == '_' || c == '$' || c == '#';
-}
 
 class TShapeReader {
 public:
@@ -33,15 +21,15 @@ public:
             bool read = true;
             if (c == kNumberMark || c == kStringMark) {
                 read = false;
-            } else if (IsLetter(c)) {
+            } else if (IsSqlLetter(c)) {
                 read = ReadWord();
-            } else if (IsDigit(c) || (c == '.' && IsDigit(next))) {
+            } else if (IsSqlDigit(c) || (c == '.' && IsSqlDigit(next))) {
                 read = ReadNumber();
             } else if (c == '\'') {
                 read = ReadString();
             } else if (c == '"') {
                 read = CopyQuotedName();
-            } else if (c == ':' && (IsNameChar(next) || next == '"')) {
+            } else if (c == ':' && (IsSqlNameChar(next) || next == '"')) {
                 read = CopyBind();
             } else if ((c == '-' && next == '-') || (c == '/' && next == '*') ||
                        (c == '.' && next == '.')) {
@@ -71,7 +59,7 @@ private:
     }
 
     static bool IsOther(char c) {
-        return !IsNameChar(c) && c != '\'' && c != '"' && c != ':' && c != '-' && c != '/' &&
+        return !IsSqlNameChar(c) && c != '\'' && c != '"' && c != ':' && c != '-' && c != '/' &&
                c != '.' && c != kNumberMark && c != kStringMark;
     }
 
@@ -89,7 +77,7 @@ private:
             return false;
         }
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && IsNameChar(text_[pos_])) {
+        while (pos_ < text_.size() && IsSqlNameChar(text_[pos_])) {
             ++pos_;
         }
         CopyFrom(start);
@@ -104,13 +92,13 @@ private:
             SkipDigits();
         }
         if ((At(pos_) == 'e' || At(pos_) == 'E') &&
-            (IsDigit(At(pos_ + 1)) ||
-             ((At(pos_ + 1) == '+' || At(pos_ + 1) == '-') && IsDigit(At(pos_ + 2))))) {
+            (IsSqlDigit(At(pos_ + 1)) ||
+             ((At(pos_ + 1) == '+' || At(pos_ + 1) == '-') && IsSqlDigit(At(pos_ + 2))))) {
             pos_ += 2;
             SkipDigits();
         }
         // A suffix (1.5f), a name or another dot right after the number.
-        if (pos_ < text_.size() && (IsNameChar(text_[pos_]) || text_[pos_] == '.')) {
+        if (pos_ < text_.size() && (IsSqlNameChar(text_[pos_]) || text_[pos_] == '.')) {
             return false;
         }
         shape_.Literals.push_back(text_.substr(start, pos_ - start));
@@ -119,7 +107,7 @@ private:
     }
 
     void SkipDigits() {
-        while (IsDigit(At(pos_))) {
+        while (IsSqlDigit(At(pos_))) {
             ++pos_;
         }
     }
@@ -154,7 +142,7 @@ private:
             return CopyQuotedName();
         }
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && IsNameChar(text_[pos_])) {
+        while (pos_ < text_.size() && IsSqlNameChar(text_[pos_])) {
             ++pos_;
         }
         CopyFrom(start);
