@@ -35,6 +35,19 @@ std::filesystem::path UserDataDirectory() {
 
 }  // namespace
 
+std::filesystem::path DefaultSettingsIniFile() {
+    std::filesystem::path configDirectory;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && *configHome != '\0') {
+        configDirectory = configHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        configDirectory =
+            std::filesystem::path(home != nullptr && *home != '\0' ? home : "/") / ".config";
+    }
+    return configDirectory / "quillmark" / "quillmark.ini";
+}
+
 std::filesystem::path CurrentProgramFile() {
 #ifdef _WIN32
     std::wstring buffer(MAX_PATH, L'\0');

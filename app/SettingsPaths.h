@@ -18,6 +18,11 @@ std::filesystem::path CurrentProgramFile();
 std::string BackupDirectoryFor(const std::filesystem::path& programFile,
                                bool programDirectoryWritable);
 
+// The settings file where there is no registry:
+// $XDG_CONFIG_HOME/quillmark/quillmark.ini, or ~/.config/quillmark/quillmark.ini
+// when XDG_CONFIG_HOME is unset or empty (the file the settings were always kept in).
+std::filesystem::path DefaultSettingsIniFile();
+
 // BackupDirectoryFor with the writability of the program's directory checked.
 std::string DefaultBackupDirectory(const std::filesystem::path& programFile);
 

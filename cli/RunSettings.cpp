@@ -3,11 +3,37 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/qt/QtSettingsStore.h"
 #include "cli/CliError.h"
 #include "engine/Cp1251.h"
 
+#ifdef _WIN32
+#include "app/qt/QtSettingsStore.h"
+#else
+#include "app/IniFileSettingsStore.h"
+#include "app/SettingsPaths.h"
+#endif
+
 namespace quillmark::cli {
+namespace {
+
+#ifdef _WIN32
+void LoadFrom(TSettings& settings, const std::optional<std::string>& file) {
+    if (file) {
+        TQtSettingsStore store{std::filesystem::path(*file)};
+        settings.Load(store);
+    } else {
+        TQtSettingsStore store;
+        settings.Load(store);
+    }
+}
+#else
+void LoadFrom(TSettings& settings, const std::optional<std::string>& file) {
+    TIniFileSettingsStore store(file ? std::filesystem::path(*file) : DefaultSettingsIniFile());
+    settings.Load(store);
+}
+#endif
+
+}  // namespace
 
 TSettings LoadRunSettings(const std::optional<std::string>& file) {
     TSettings settings;
@@ -17,12 +43,8 @@ TSettings LoadRunSettings(const std::optional<std::string>& file) {
             if (!std::filesystem::is_regular_file(*file, error)) {
                 throw TCliError("нет файла настроек \"" + *file + "\"");
             }
-            TQtSettingsStore store{std::filesystem::path(*file)};
-            settings.Load(store);
-        } else {
-            TQtSettingsStore store;
-            settings.Load(store);
         }
+        LoadFrom(settings, file);
     } catch (const TCliError&) {
         throw;
     } catch (const std::exception& error) {

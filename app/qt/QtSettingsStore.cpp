@@ -1,11 +1,11 @@
 #include "app/qt/QtSettingsStore.h"
 
-#include <QStandardPaths>
 #include <QString>
 
 #include <stdexcept>
 
 #include "app/RegistryLayout.h"
+#include "app/SettingsPaths.h"
 #include "app/qt/SettingsIniFormat.h"
 #include "engine/Cp1251.h"
 
@@ -64,12 +64,7 @@ TQtSettingsStore::TQtSettingsStore(std::unique_ptr<QSettings> settings)
 TQtSettingsStore::~TQtSettingsStore() = default;
 
 std::filesystem::path TQtSettingsStore::DefaultIniFile() {
-    const QString configDirectory =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (configDirectory.isEmpty()) {
-        throw TSettingsError("Не найден каталог настроек пользователя"_cp);
-    }
-    return std::filesystem::path(configDirectory.toStdU16String()) / "quillmark" / "quillmark.ini";
+    return DefaultSettingsIniFile();
 }
 
 std::string TQtSettingsStore::Location() const {

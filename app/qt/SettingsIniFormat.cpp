@@ -1,218 +1,59 @@
 #include "app/qt/SettingsIniFormat.h"
 
 #include <QIODevice>
-#include <QList>
-#include <QMap>
-#include <QPair>
 
-#include <limits>
+#include "app/SettingsIniText.h"
 
 namespace quillmark {
 namespace {
 
-const QString dwordPrefix = QStringLiteral("dword:");
-
-bool ParseDword(QStringView text, int& value) {
-    bool ok = false;
-    const qlonglong number = text.toLongLong(&ok, 10);
-    if (!ok || number < std::numeric_limits<int32_t>::min() ||
-        number > std::numeric_limits<int32_t>::max()) {
-        return false;
-    }
-    value = static_cast<int>(number);
-    return true;
-}
-
-bool IsHexDigit(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// Text from its opening quote to its closing quote, which must end it.
-bool ParseQuoted(QStringView text, QString& value) {
-    value.clear();
-    qsizetype i = 1;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == u'"') {
-            return i == text.size() - 1;
-        }
-        if (c != u'\\') {
-            value += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 >= text.size()) {
-            return false;
-        }
-        switch (text[i + 1].unicode()) {
-            case u'\\':
-                value += u'\\';
-                break;
-            case u'"':
-                value += u'"';
-                break;
-            case u'r':
-                value += u'\r';
-                break;
-            case u'n':
-                value += u'\n';
-                break;
-            case u't':
-                value += u'\t';
-                break;
-            case u'x': {
-                if (i + 4 > text.size() || !IsHexDigit(text[i + 2]) || !IsHexDigit(text[i + 3])) {
-                    return false;
-                }
-                value += QChar(static_cast<char16_t>(text.mid(i + 2, 2).toUInt(nullptr, 16)));
-                i += 2;
-                break;
-            }
-            default:
-                return false;
-        }
-        i += 2;
-    }
-    return false;
-}
-
-QString Quoted(const QString& text) {
-    QString result = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case u'\\':
-                result += QStringLiteral("\\\\");
-                break;
-            case u'"':
-                result += QStringLiteral("\\\"");
-                break;
-            case u'\r':
-                result += QStringLiteral("\\r");
-                break;
-            case u'\n':
-                result += QStringLiteral("\\n");
-                break;
-            case u'\t':
-                result += QStringLiteral("\\t");
-                break;
-            default:
-                if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-                    result += QStringLiteral("\\x%1").arg(static_cast<uint>(c.unicode()), 2, 16,
-                                                          QChar(u'0'));
-                } else {
-                    result += c;
-                }
-        }
-    }
-    return result + u'"';
-}
-
-// "[A\B]" -> "A/B" (the separator of QSettings).
-bool ParseSection(QStringView line, QString& section) {
-    section.clear();
-    const auto parts = line.mid(1, line.size() - 2).split(u'\\', Qt::SkipEmptyParts);
-    for (const QStringView part : parts) {
-        const QStringView name = part.trimmed();
-        if (name.isEmpty() || name.contains(u'/')) {
-            return false;
-        }
-        if (!section.isEmpty()) {
-            section += u'/';
-        }
-        section += name;
-    }
-    return true;
-}
-
-bool ParseValue(QStringView text, QVariant& value) {
-    if (text.startsWith(dwordPrefix)) {
-        int number = 0;
-        if (!ParseDword(text.mid(dwordPrefix.size()), number)) {
-            return false;
-        }
-        value = number;
-        return true;
-    }
-    if (text.startsWith(u'"')) {
-        QString string;
-        if (!ParseQuoted(text, string)) {
-            return false;
-        }
-        value = string;
-        return true;
-    }
-    value = text.toString();
-    return true;
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool ReadIni(QIODevice& device, QSettings::SettingsMap& map) {
-    const QString content = QString::fromUtf8(device.readAll());
-    QString section;
-    for (const QStringView rawLine : QStringView(content).split(u'\n')) {
-        const QStringView line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
-            continue;
-        }
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']') || !ParseSection(line, section)) {
-                return false;
+    const QByteArray bytes = device.readAll();
+    const auto sections = ParseSettingsIni(std::string_view(bytes.constData(), bytes.size()));
+    if (!sections) {
+        return false;
+    }
+    for (const auto& [section, values] : *sections) {
+        // QSettings separates the parts of a key path with "/".
+        const QString group = FromUtf8(section).replace(u'\\', u'/');
+        for (const auto& [name, value] : values) {
+            const QString path = group.isEmpty() ? FromUtf8(name) : group + u'/' + FromUtf8(name);
+            if (const auto* number = std::get_if<int32_t>(&value)) {
+                map.insert(path, static_cast<int>(*number));
+            } else {
+                map.insert(path, FromUtf8(std::get<std::string>(value)));
             }
-            continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) {
-            return false;
-        }
-        const QStringView name = line.left(equals).trimmed();
-        if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')) {
-            return false;
-        }
-        QVariant value;
-        if (!ParseValue(line.mid(equals + 1).trimmed(), value)) {
-            return false;
-        }
-        map.insert(section.isEmpty() ? name.toString() : section + u'/' + name.toString(), value);
     }
     return true;
 }
 
-bool ValueText(const QVariant& value, QString& text) {
-    switch (value.typeId()) {
-        case QMetaType::Int:
-            text = dwordPrefix + QString::number(value.toInt());
-            return true;
-        case QMetaType::QString:
-            text = Quoted(value.toString());
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool WriteIni(QIODevice& device, const QSettings::SettingsMap& map) {
-    // Values by section; the values at the root ("") come first.
-    QMap<QString, QList<QPair<QString, QString>>> sections;
+    TSettingsIniSections sections;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const qsizetype slash = it.key().lastIndexOf(u'/');
-        QString text;
-        if (!ValueText(it.value(), text)) {
-            return false;
-        }
-        sections[slash < 0 ? QString() : it.key().left(slash)].append(
-            {it.key().mid(slash + 1), text});
-    }
-    QString content = QStringLiteral("; Quillmark for Oracle settings\n");
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
-        if (!it.key().isEmpty()) {
-            content += QStringLiteral("\n[") + QString(it.key()).replace(u'/', u'\\') +
-                       QStringLiteral("]\n");
-        }
-        for (const auto& [name, text] : it.value()) {
-            content += name + u'=' + text + u'\n';
+        const std::string section =
+            slash < 0 ? std::string()
+                      : QString(it.key().left(slash)).replace(u'/', u'\\').toStdString();
+        const std::string name = it.key().mid(slash + 1).toStdString();
+        switch (it.value().typeId()) {
+            case QMetaType::Int:
+                sections[section][name] = static_cast<int32_t>(it.value().toInt());
+                break;
+            case QMetaType::QString:
+                sections[section][name] = it.value().toString().toStdString();
+                break;
+            default:
+                return false;
         }
     }
-    const QByteArray bytes = content.toUtf8();
-    return device.write(bytes) == bytes.size();
+    const std::string text = SettingsIniText(sections);
+    return device.write(text.data(), static_cast<qint64>(text.size())) ==
+           static_cast<qint64>(text.size());
 }
 
 }  // namespace
