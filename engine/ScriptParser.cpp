@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ByteWords.h"
 #include "engine/ScriptText.h"
 #include "engine/VlStrUtils.h"
 
@@ -19,40 +20,29 @@ struct TSqlPlusWord {
     int32_t kind;
 };
 
-// In the order the words are tried; the "@" rule sits at kind 5's place.
-constexpr std::array<TSqlPlusWord, 31> kSqlPlusWords = {{
-    {"SET", ckSet},
-    {"EXECUTE", ckExecute},
-    {"EXEC", ckExecute},
-    {"SHOW", ckShow},
-    {"SHO", ckShow},
-    {"DESC", ckDescribe},
-    {"DESCRIBE", ckDescribe},
-    {"CONN", ckConnect},
-    {"CONNECT", ckConnect},
-    {"DISC", ckDisconnect},
-    {"DISCONNECT", ckDisconnect},
-    {"PASSW", ckPassword},
-    {"PASSWORD", ckPassword},
-    {"SPO", ckSpool},
-    {"SPOOL", ckSpool},
-    {"DEF", ckDefine},
-    {"DEFINE", ckDefine},
-    {"UNDEF", ckUndefine},
-    {"UNDEFINE", ckUndefine},
-    {"PRO", ckPrompt},
-    {"PROMPT", ckPrompt},
-    {"EXTR", ckExtract},
-    {"EXTRACT", ckExtract},
-    {"LOB", ckLob},
-    {"VAR", ckVariable},
-    {"VARIABLE", ckVariable},
-    {"PRI", ckPrint},
-    {"PRINT", ckPrint},
-    {"REM", ckRemark},
-    {"REMARK", ckRemark},
-    {"", ckNone},
+// Sorted for the look-up: each word names one kind, so the order in which
+// they are tried does not matter ("@" is tested apart, before them).
+constexpr std::array<TSqlPlusWord, 30> kSqlPlusWords = {{
+    {"CONN", ckConnect},      {"CONNECT", ckConnect},
+    {"DEF", ckDefine},        {"DEFINE", ckDefine},
+    {"DESC", ckDescribe},     {"DESCRIBE", ckDescribe},
+    {"DISC", ckDisconnect},   {"DISCONNECT", ckDisconnect},
+    {"EXEC", ckExecute},      {"EXECUTE", ckExecute},
+    {"EXTR", ckExtract},      {"EXTRACT", ckExtract},
+    {"LOB", ckLob},           {"PASSW", ckPassword},
+    {"PASSWORD", ckPassword}, {"PRI", ckPrint},
+    {"PRINT", ckPrint},       {"PRO", ckPrompt},
+    {"PROMPT", ckPrompt},     {"REM", ckRemark},
+    {"REMARK", ckRemark},     {"SET", ckSet},
+    {"SHO", ckShow},          {"SHOW", ckShow},
+    {"SPO", ckSpool},         {"SPOOL", ckSpool},
+    {"UNDEF", ckUndefine},    {"UNDEFINE", ckUndefine},
+    {"VAR", ckVariable},      {"VARIABLE", ckVariable},
 }};
+static_assert(std::is_sorted(kSqlPlusWords.begin(), kSqlPlusWords.end(),
+                             [](const TSqlPlusWord& a, const TSqlPlusWord& b) {
+                                 return a.word < b.word;
+                             }));
 
 constexpr std::array<std::string_view, 5> kSqlSetWords = {"CONSTRAINTS", "CONSTRAINT", "ROLE",
                                                           "TRANSACTION", ""};
@@ -179,13 +169,12 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
     inComment_ = false;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string& raw = lines[index];
-        std::string upper = SqueezeSpaces(StripComments(raw, inComment_));
-        UpperCaseAsciiInPlace(upper);
-        if (upper == "/") {
+        PrepareLine(raw);
+        if (line_ == "/") {
             Finish(commands);
             continue;
         }
-        AddLine(raw, upper);
+        AddLine(raw, line_);
         if (normalized_.empty()) {
             continue;
         }
@@ -216,6 +205,18 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
             Finish(commands);
         }
     }
+    // The buffers have grown to the longest command; the parser lives as
+    // long as its script, so they are let go.
+    std::string().swap(line_);
+    std::string().swap(normalized_);
+    std::string().swap(source_);
+}
+
+void TScriptParser::PrepareLine(std::string_view rawLine) {
+    line_.clear();
+    AppendWithoutComments(rawLine, inComment_, line_);
+    SqueezeSpacesInPlace(line_);
+    UpperCaseAsciiInPlace(line_);
 }
 
 void TScriptParser::AddLine(const std::string& rawLine, const std::string& upperLine) {
@@ -246,13 +247,20 @@ bool TScriptParser::TrySqlPlus() {
         kind_ = ckRunScript;
         return true;
     }
-    for (const TSqlPlusWord& entry : kSqlPlusWords) {
-        if (!entry.word.empty() && entry.word == firstWord_) {
-            kind_ = entry.kind;
-            return true;
-        }
+    // Most first words (INSERT, UPDATE, ...) share no first letter with the
+    // words they are compared with, so that letter decides most comparisons.
+    const auto entry = std::lower_bound(
+        kSqlPlusWords.begin(), kSqlPlusWords.end(), std::string_view(firstWord_),
+        [](const TSqlPlusWord& candidate, std::string_view word) {
+            const auto candidateFirst = static_cast<unsigned char>(candidate.word.front());
+            const auto wordFirst = static_cast<unsigned char>(word.front());
+            return candidateFirst != wordFirst ? candidateFirst < wordFirst : candidate.word < word;
+        });
+    if (entry == kSqlPlusWords.end() || entry->word != firstWord_) {
+        return false;
     }
-    return false;
+    kind_ = entry->kind;
+    return true;
 }
 
 bool TScriptParser::TryPlSql() {
@@ -370,11 +378,20 @@ void TScriptParser::Finish(TVlOracleCommands& commands) {
 }
 
 void TScriptParser::TrackSpaces() {
-    while (spaceCount_ < kTrackedSpaces && scannedTo_ < normalized_.size()) {
+    // Eight bytes at a time, each space of them taken in order; the text
+    // only grows at its end, so what was scanned stays as it was.
+    using namespace bytewords;
+    while (spaceCount_ < kTrackedSpaces && scannedTo_ + sizeof(uint64_t) <= normalized_.size()) {
+        uint64_t spaces = BytesEqualTo(Load(normalized_.data() + scannedTo_), ' ');
+        for (; spaces != 0 && spaceCount_ < kTrackedSpaces; spaces &= spaces - 1) {
+            spaces_[spaceCount_++] = scannedTo_ + FirstMarked(spaces);
+        }
+        scannedTo_ += sizeof(uint64_t);
+    }
+    for (; spaceCount_ < kTrackedSpaces && scannedTo_ < normalized_.size(); ++scannedTo_) {
         if (normalized_[scannedTo_] == ' ') {
             spaces_[spaceCount_++] = scannedTo_;
         }
-        ++scannedTo_;
     }
 }
 
