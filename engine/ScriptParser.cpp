@@ -147,20 +147,25 @@ std::string MaskConnectPassword(const std::string& normalized) {
     return normalized.substr(0, begin) + "*****" + normalized.substr(end);
 }
 
-}  // namespace
-
-std::string MakeCaption(int32_t kind, const std::string& normalized) {
+// The first 58 characters of Text, "..." appended when the cut copy is 58
+// characters long. Allocated once at its final size; a short caption needs
+// no allocation.
+std::string CutCaption(std::string_view text) {
+    const std::string_view cut = text.substr(0, kCaptionLength);
+    const bool isCut = cut.size() == kCaptionLength;
     std::string caption;
-    caption.reserve(kCaptionLength + 3);
-    if (kind == ckConnect) {
-        caption = std::string_view(MaskConnectPassword(normalized)).substr(0, kCaptionLength);
-    } else {
-        caption = std::string_view(normalized).substr(0, kCaptionLength);
-    }
-    if (caption.size() == kCaptionLength) {
+    caption.reserve(isCut ? kCaptionLength + 3 : cut.size());
+    caption.append(cut);
+    if (isCut) {
         caption += "...";
     }
     return caption;
+}
+
+}  // namespace
+
+std::string MakeCaption(int32_t kind, const std::string& normalized) {
+    return kind == ckConnect ? CutCaption(MaskConnectPassword(normalized)) : CutCaption(normalized);
 }
 
 void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands) {
