@@ -50,54 +50,60 @@ constexpr std::array<std::string_view, 5> kSqlSetWords = {"CONSTRAINTS", "CONSTR
 constexpr std::array<std::string_view, 6> kStoredUnitWords = {"FUNCTION",  "LIBRARY", "PACKAGE",
                                                               "PROCEDURE", "TRIGGER", "TYPE"};
 
+// The terminator lists, made once (one guard for all of them, as the list
+// is looked up for every command).
+struct TTerminatorLists {
+    std::vector<std::string_view> none;
+    std::vector<std::string_view> function = {"(", " RETURN"};
+    std::vector<std::string_view> library = {" IS", " AS"};
+    std::vector<std::string_view> package = {" IS", " AS", " AUTHID"};
+    std::vector<std::string_view> procedure = {"(", " IS", " AS", " AUTHID"};
+    std::vector<std::string_view> trigger = {" BEFORE", " AFTER", " INSTEAD"};
+    std::vector<std::string_view> alterCode = {" COMPILE"};
+    std::vector<std::string_view> alterTable = {" ADD", " MODIFY", " DROP"};
+    std::vector<std::string_view> space = {" "};
+    std::vector<std::string_view> view = {"(", " OF", " AS"};
+    std::vector<std::string_view> table = {"(", " ON"};
+    std::vector<std::string_view> mview = {" ", ";"};
+    std::vector<std::string_view> dropObject = {";", "/", "eostr"};
+    std::vector<std::string_view> dropTable = {";", "/", " CASCADE"};
+};
+
 const std::vector<std::string_view>& TerminatorsOf(int32_t kind) {
-    static const std::vector<std::string_view> none;
-    static const std::vector<std::string_view> function = {"(", " RETURN"};
-    static const std::vector<std::string_view> library = {" IS", " AS"};
-    static const std::vector<std::string_view> package = {" IS", " AS", " AUTHID"};
-    static const std::vector<std::string_view> procedure = {"(", " IS", " AS", " AUTHID"};
-    static const std::vector<std::string_view> trigger = {" BEFORE", " AFTER", " INSTEAD"};
-    static const std::vector<std::string_view> alterCode = {" COMPILE"};
-    static const std::vector<std::string_view> alterTable = {" ADD", " MODIFY", " DROP"};
-    static const std::vector<std::string_view> space = {" "};
-    static const std::vector<std::string_view> view = {"(", " OF", " AS"};
-    static const std::vector<std::string_view> table = {"(", " ON"};
-    static const std::vector<std::string_view> mview = {" ", ";"};
-    static const std::vector<std::string_view> dropObject = {";", "/", "eostr"};
-    static const std::vector<std::string_view> dropTable = {";", "/", " CASCADE"};
+    static const TTerminatorLists lists;
     switch (kind) {
         case ckCreateFunction:
-            return function;
+            return lists.function;
         case ckCreateLibrary:
-            return library;
+            return lists.library;
         case ckCreatePackage:
         case ckCreateType:
-            return package;
+            return lists.package;
         case ckCreateProcedure:
-            return procedure;
+            return lists.procedure;
         case ckCreateTrigger:
-            return trigger;
+            return lists.trigger;
         case ckAlterCode:
-            return alterCode;
+            return lists.alterCode;
         case ckAlterTable:
-            return alterTable;
+            return lists.alterTable;
         case ckAlterMViewLog:
         case ckAlterMView:
         case ckCreateSequence:
-            return space;
+            return lists.space;
         case ckCreateView:
-            return view;
+            return lists.view;
         case ckCreateTable:
-            return table;
+            return lists.table;
         case ckCreateMViewLog:
         case ckCreateMView:
-            return mview;
+            return lists.mview;
         case ckDropObject:
-            return dropObject;
+            return lists.dropObject;
         case ckDropTable:
-            return dropTable;
+            return lists.dropTable;
         default:
-            return none;
+            return lists.none;
     }
 }
 
@@ -152,13 +158,12 @@ std::string MaskConnectPassword(const std::string& normalized) {
 // no allocation.
 std::string CutCaption(std::string_view text) {
     const std::string_view cut = text.substr(0, kCaptionLength);
-    const bool isCut = cut.size() == kCaptionLength;
-    std::string caption;
-    caption.reserve(isCut ? kCaptionLength + 3 : cut.size());
-    caption.append(cut);
-    if (isCut) {
-        caption += "...";
+    if (cut.size() < kCaptionLength) {
+        return std::string(cut);
     }
+    // The dots come with the string; the cut copy is written over the rest.
+    std::string caption(kCaptionLength + 3, '.');
+    cut.copy(caption.data(), kCaptionLength);
     return caption;
 }
 
@@ -239,7 +244,9 @@ bool TScriptParser::TrySqlPlus() {
     if (firstWord_.empty()) {
         return false;
     }
-    if (firstWord_ == "SET") {
+    // Compared as views: a word of another length is told apart by its size.
+    const std::string_view first = firstWord_;
+    if (first == "SET") {
         for (std::string_view word : kSqlSetWords) {
             if (SameTextAscii(secondWord_, word)) {
                 return false;
@@ -269,9 +276,10 @@ bool TScriptParser::TrySqlPlus() {
 }
 
 bool TScriptParser::TryPlSql() {
-    if (firstWord_ == "DECLARE" || firstWord_ == "BEGIN") {
+    const std::string_view first = firstWord_;
+    if (first == "DECLARE" || first == "BEGIN") {
         kind_ = ckAnonymousBlock;
-    } else if (firstWord_ == "CREATE" && !createTested_) {
+    } else if (first == "CREATE" && !createTested_) {
         // Words 2 to 4 decide; once all have arrived the answer stays.
         createTested_ = spaceCount_ >= 4;
         nameWord_ = JoinedWords(2, 3) == "OR REPLACE" ? 5 : 3;
@@ -289,24 +297,26 @@ bool TScriptParser::TryPlSql() {
 void TScriptParser::ClassifySql() {
     kind_ = ckSql;
     nameWord_ = 3;
-    if (firstWord_ == "SELECT") {
+    const std::string_view first = firstWord_;
+    const std::string_view second = secondWord_;
+    if (first == "SELECT") {
         kind_ = ckSelect;
-    } else if (firstWord_ == "INSERT") {
+    } else if (first == "INSERT") {
         kind_ = ckInsert;
-    } else if (firstWord_ == "UPDATE") {
+    } else if (first == "UPDATE") {
         kind_ = ckUpdate;
-    } else if (firstWord_ == "DELETE") {
+    } else if (first == "DELETE") {
         kind_ = ckDelete;
-    } else if (firstWord_ == "ALTER") {
+    } else if (first == "ALTER") {
         static constexpr std::array<std::string_view, 7> codeWords = {
             "FUNCTION", "LIBRARY", "PACKAGE", "PROCEDURE", "TRIGGER", "TYPE", "VIEW"};
         bool isCode = false;
         for (std::string_view word : codeWords) {
-            isCode = isCode || secondWord_ == word;
+            isCode = isCode || second == word;
         }
         if (isCode) {
             kind_ = ckAlterCode;
-        } else if (secondWord_ == "TABLE") {
+        } else if (second == "TABLE") {
             kind_ = ckAlterTable;
         } else if (JoinedWords(2, 3) == "MATERIALIZED VIEW") {
             if (JoinedWords(4, 5) == "LOG ON") {
@@ -317,7 +327,7 @@ void TScriptParser::ClassifySql() {
                 nameWord_ = 4;
             }
         }
-    } else if (firstWord_ == "CREATE") {
+    } else if (first == "CREATE") {
         if (JoinedWords(2, 3) == "OR REPLACE") {
             nameWord_ = 5;
         }
@@ -337,15 +347,15 @@ void TScriptParser::ClassifySql() {
                 nameWord_ = 4;
             }
         }
-    } else if (firstWord_ == "DROP") {
+    } else if (first == "DROP") {
         static constexpr std::array<std::string_view, 8> objectWords = {
             "FUNCTION", "LIBRARY", "PROCEDURE", "TRIGGER", "TYPE", "VIEW", "SEQUENCE", "PACKAGE"};
         for (std::string_view word : objectWords) {
-            if (secondWord_ == word) {
+            if (second == word) {
                 kind_ = ckDropObject;
             }
         }
-        if (secondWord_ == "TABLE") {
+        if (second == "TABLE") {
             kind_ = ckDropTable;
         }
     }
