@@ -1,6 +1,7 @@
 #include "engine/TextLines.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +14,16 @@
 namespace quillmark {
 
 TStringList SplitLines(std::string_view text) {
-    TStringList lines;
-    TLineReader reader(text);
+    // The lines are counted first, so that the list is allocated once at its
+    // size (a script's list lives as long as the script).
     std::string_view line;
-    while (reader.Next(line)) {
+    std::size_t count = 0;
+    for (TLineReader counter(text); counter.Next(line);) {
+        ++count;
+    }
+    TStringList lines;
+    lines.reserve(count);
+    for (TLineReader reader(text); reader.Next(line);) {
         lines.emplace_back(line);
     }
     return lines;
@@ -47,12 +54,26 @@ std::string ReadScriptFile(const std::string& path) {
         throw std::runtime_error("Не удалось открыть файл \""_cp + Utf8ToCp1251(path) +
                                  "\": " + std::strerror(errno));
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string content;
+    // A regular file is read at once into a string of its size; anything
+    // else (a pipe), and whatever a growing file has beyond that size, comes
+    // through the stream.
+    const std::uintmax_t size =
+        std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (!ec && size > 0) {
+        content.resize(static_cast<std::size_t>(size));
+        in.read(content.data(), static_cast<std::streamsize>(size));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.good()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        content += std::move(rest).str();
+    }
     if (in.bad()) {
         throw std::runtime_error("Не удалось прочитать файл \""_cp + Utf8ToCp1251(path) + "\"");
     }
-    return std::move(content).str();
+    return content;
 }
 
 }  // namespace quillmark
