@@ -1,5 +1,11 @@
 #include "app/CommandListRow.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
 #include "engine/Cp1251.h"
 
 namespace quillmark {
@@ -22,24 +28,59 @@ const std::string& CommandGroupLabel(int32_t kind) {
 }
 
 bool LacksSchema(const TVlOracleCommand& command) {
-    return !command.ObjectName().empty() && command.ObjectOwner().empty();
+    // ObjectName not empty and ObjectOwner empty, read without copying either.
+    const std::string_view name = command.QualifiedName;
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+        return !name.empty();
+    }
+    return dot == 0 && name.size() > 1;
 }
+
+namespace {
+
+// "N. ( L ) ": the row's position, then its first line counted from 1.
+class TRowHead {
+public:
+    TRowHead(std::size_t position, int32_t startLine) {
+        char* out = std::to_chars(text_.begin(), text_.end(), position).ptr;
+        out = Append(out, ". ( ");
+        out = std::to_chars(out, text_.end(), static_cast<int64_t>(startLine) + 1).ptr;
+        out = Append(out, " ) ");
+        size_ = static_cast<std::size_t>(out - text_.begin());
+    }
+    std::string_view Text() const { return {text_.data(), size_}; }
+
+private:
+    static char* Append(char* out, std::string_view piece) {
+        return std::copy(piece.begin(), piece.end(), out);
+    }
+
+    // Two numbers of up to 20 digits and the seven characters around them.
+    std::array<char, 48> text_{};
+    std::size_t size_ = 0;
+};
+
+}  // namespace
 
 std::string CommandListRow(std::size_t position, const TVlOracleCommand& command) {
     static const std::string warning = "Внимание! Отсутствует схема!"_cp;
+    // The longer of the marks a run puts after the colon (MarkCommandRow).
+    static const std::size_t markRoom = " Ошибка"_cp.size();
+    const TRowHead head(position, command.StartLine);
     const std::string& label = CommandGroupLabel(command.Kind);
+    const bool lacksSchema = LacksSchema(command);
     std::string row;
-    // Room for the numbers and for the mark the run adds after the colon.
-    row.reserve(48 + label.size() + command.Caption.size() + warning.size());
-    row += std::to_string(position);
-    row += ". ( ";
-    row += std::to_string(command.StartLine + 1);
-    row += " ) ";
+    // Room for all and, after the colon, for the warning or the mark that
+    // replaces it, whichever is longer: the row is allocated once.
+    row.reserve(head.Text().size() + label.size() + command.Caption.size() + 4 +
+                std::max(lacksSchema ? warning.size() : 0, markRoom));
+    row += head.Text();
     row += label;
     row += ' ';
     row += command.Caption;
     row += " : ";
-    if (LacksSchema(command)) {
+    if (lacksSchema) {
         row += warning;
     }
     return row;

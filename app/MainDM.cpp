@@ -1,6 +1,7 @@
 #include "app/MainDM.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "app/AppText.h"
 #include "app/DataModuleSql.h"
@@ -101,12 +102,12 @@ void TMainDM::SetErrorLines(std::vector<std::string> lines) {
     ui_.Changed(TMainView::ErrorListing);
 }
 
-void TMainDM::actRefresh(const TStringList& lines) {
-    RefreshAnalysis(*this, lines);
+void TMainDM::actRefresh(TStringList lines) {
+    RefreshAnalysis(*this, std::move(lines));
 }
 
-bool TMainDM::actRun(const TStringList& lines) {
-    return RunScript(*this, lines);
+bool TMainDM::actRun(TStringList lines) {
+    return RunScript(*this, std::move(lines));
 }
 
 TCriticalObjectsFound TMainDM::FindCriticalObjects() {

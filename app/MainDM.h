@@ -84,12 +84,13 @@ public:
 
     // --- Actions
     // Script analysis of the editor's lines ("Обновить").
-    void actRefresh(const TStringList& lines);
+    // The lines are taken over by the script (a temporary is moved, not copied).
+    void actRefresh(TStringList lines);
     // Runs the script in the editor ("Выполнить"): analysis, critical-objects
     // check, backup, execution, row marks, error count, invalid objects and
     // the automatic compile. False when the check stopped it before anything
     // ran. An empty script raises "Скрипт пустой".
-    bool actRun(const TStringList& lines);
+    bool actRun(TStringList lines);
     // The critical objects among the changed and dependent objects, as the
     // settings ask for them; no dialog.
     TCriticalObjectsFound FindCriticalObjects();

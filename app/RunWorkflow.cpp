@@ -40,13 +40,13 @@ bool IsEmptyScript(const TStringList& lines) {
                        [](const std::string& line) { return Trim(line).empty(); });
 }
 
-bool RunScript(TMainDM& dm, const TStringList& lines) {
+bool RunScript(TMainDM& dm, TStringList lines) {
     if (IsEmptyScript(lines)) {
         throw std::runtime_error("Скрипт пустой"_cp);
     }
     TMainUi& ui = dm.Ui();
     const TSettings& settings = dm.Options();
-    dm.actRefresh(lines);
+    dm.actRefresh(std::move(lines));
     if ((settings.AlertObjectChanged || settings.AlertObjectDependent) &&
         !CriticalObjectsAllowRun(dm)) {
         return false;

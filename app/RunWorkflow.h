@@ -18,7 +18,8 @@ class TMainDM;
 // default sound, or "Скрипт выполнен с ошибками" with the box "Внимание !!!
 // Ошибка выполнения скрипта"; the invalid objects reopened; with AutoCompile
 // and invalid objects left, the compile. Returns true once the script ran.
-bool RunScript(TMainDM& dm, const TStringList& lines);
+// The lines are handed on to the script (a temporary is moved, not copied).
+bool RunScript(TMainDM& dm, TStringList lines);
 
 // Whether the editor's text is empty after trimming blanks and line breaks.
 bool IsEmptyScript(const TStringList& lines);

@@ -83,11 +83,14 @@ TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands) {
     TChangedObjectNames names;
     for (std::size_t i = commands.Count(); i-- > 0;) {
         const TVlOracleCommand& command = commands.Items(i);
-        const std::string owner = command.ObjectOwner();
-        const std::string name = command.ObjectName();
-        if (owner.empty() || name.empty()) {
+        // Most commands name no object: they are passed over before the
+        // owner and the name are copied out.
+        const std::size_t dot = command.QualifiedName.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == command.QualifiedName.size()) {
             continue;
         }
+        const std::string owner = command.ObjectOwner();
+        const std::string name = command.ObjectName();
         std::size_t searchFrom = 0;
         AddOnce(names.Owners, DictionaryNameFrom(owner, command.SourceText, searchFrom));
         AddOnce(names.Names, DictionaryNameFrom(name, command.SourceText, searchFrom));
@@ -121,14 +124,14 @@ void BindChangedObjectNames(TOracleDataSet& dataSet, int lineIndex, std::string_
     }
 }
 
-void RefreshAnalysis(TMainDM& dm, const TStringList& lines) {
+void RefreshAnalysis(TMainDM& dm, TStringList lines) {
     TMainUi& ui = dm.Ui();
     TWaitCursor waitCursor(ui);
     dm.SetCommandRows({});
     dm.Script().ClearOutput();
     ui.Changed(TMainView::Output);
 
-    dm.Script().SetLines(lines);
+    dm.Script().SetLines(std::move(lines));
     const TVlOracleCommands& commands = std::as_const(dm.Script()).Commands();
     dm.SetCommandRows(CommandRows(commands));
     const TChangedObjectNames names = ChangedObjectNames(commands);

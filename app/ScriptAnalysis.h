@@ -53,6 +53,7 @@ void BindChangedObjectNames(TOracleDataSet& dataSet, int lineIndex, std::string_
 // dependent objects (both stay closed when no command names an owner and an
 // object), refreshes the invalid objects and writes the command count.
 // A database error ends it where it happens; the command list is filled by then.
-void RefreshAnalysis(TMainDM& dm, const TStringList& lines);
+// The lines become the script's own.
+void RefreshAnalysis(TMainDM& dm, TStringList lines);
 
 }  // namespace quillmark

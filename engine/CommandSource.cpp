@@ -1,29 +1,54 @@
 #include "engine/CommandSource.h"
 
+#include "engine/LineReader.h"
 #include "engine/ScriptText.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleCommand.h"
 #include "engine/VlStrUtils.h"
 
 namespace quillmark {
 
+namespace {
+
+// Whether Line holds text once comments are removed and blanks trimmed;
+// InComment carries an open "/*" comment from line to line.
+bool HoldsText(std::string_view line, bool& inComment, std::string& buffer) {
+    buffer.clear();
+    AppendWithoutComments(line, inComment, buffer);
+    return !Trim(buffer).empty();
+}
+
+}  // namespace
+
 std::string CommandSource(const TVlOracleCommand& command) {
-    const TStringList lines = SplitLines(command.SourceText);
+    TLineReader reader(command.SourceText);
+    std::string_view line;
+    std::string buffer;
     bool inComment = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!SqueezeSpaces(StripComments(lines[i], inComment)).empty()) {
-            return JoinLines(
-                TStringList(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()));
+    while (reader.Next(line)) {
+        if (!HoldsText(line, inComment, buffer)) {
+            continue;
         }
+        // This line and the rest, each followed by CR LF.
+        std::string source;
+        do {
+            source += line;
+            source += "\r\n";
+        } while (reader.Next(line));
+        return source;
     }
     return command.SourceText;
 }
 
 std::string NormalizeSource(std::string_view sourceText) {
     std::string text;
+    std::string squeezed;
     bool inComment = false;
-    for (const std::string& line : SplitLines(sourceText)) {
-        const std::string squeezed = SqueezeSpaces(StripComments(line, inComment));
+    TLineReader reader(sourceText);
+    std::string_view line;
+    while (reader.Next(line)) {
+        squeezed.clear();
+        AppendWithoutComments(line, inComment, squeezed);
+        SqueezeSpacesInPlace(squeezed);
         if (squeezed.empty()) {
             continue;
         }

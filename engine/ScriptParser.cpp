@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ByteWords.h"
 #include "engine/ScriptText.h"
 #include "engine/VlStrUtils.h"
 
@@ -19,40 +20,29 @@ struct TSqlPlusWord {
     int32_t kind;
 };
 
-// In the order the words are tried; the "@" rule sits at kind 5's place.
-constexpr std::array<TSqlPlusWord, 31> kSqlPlusWords = {{
-    {"SET", ckSet},
-    {"EXECUTE", ckExecute},
-    {"EXEC", ckExecute},
-    {"SHOW", ckShow},
-    {"SHO", ckShow},
-    {"DESC", ckDescribe},
-    {"DESCRIBE", ckDescribe},
-    {"CONN", ckConnect},
-    {"CONNECT", ckConnect},
-    {"DISC", ckDisconnect},
-    {"DISCONNECT", ckDisconnect},
-    {"PASSW", ckPassword},
-    {"PASSWORD", ckPassword},
-    {"SPO", ckSpool},
-    {"SPOOL", ckSpool},
-    {"DEF", ckDefine},
-    {"DEFINE", ckDefine},
-    {"UNDEF", ckUndefine},
-    {"UNDEFINE", ckUndefine},
-    {"PRO", ckPrompt},
-    {"PROMPT", ckPrompt},
-    {"EXTR", ckExtract},
-    {"EXTRACT", ckExtract},
-    {"LOB", ckLob},
-    {"VAR", ckVariable},
-    {"VARIABLE", ckVariable},
-    {"PRI", ckPrint},
-    {"PRINT", ckPrint},
-    {"REM", ckRemark},
-    {"REMARK", ckRemark},
-    {"", ckNone},
+// Sorted for the look-up: each word names one kind, so the order in which
+// they are tried does not matter ("@" is tested apart, before them).
+constexpr std::array<TSqlPlusWord, 30> kSqlPlusWords = {{
+    {"CONN", ckConnect},      {"CONNECT", ckConnect},
+    {"DEF", ckDefine},        {"DEFINE", ckDefine},
+    {"DESC", ckDescribe},     {"DESCRIBE", ckDescribe},
+    {"DISC", ckDisconnect},   {"DISCONNECT", ckDisconnect},
+    {"EXEC", ckExecute},      {"EXECUTE", ckExecute},
+    {"EXTR", ckExtract},      {"EXTRACT", ckExtract},
+    {"LOB", ckLob},           {"PASSW", ckPassword},
+    {"PASSWORD", ckPassword}, {"PRI", ckPrint},
+    {"PRINT", ckPrint},       {"PRO", ckPrompt},
+    {"PROMPT", ckPrompt},     {"REM", ckRemark},
+    {"REMARK", ckRemark},     {"SET", ckSet},
+    {"SHO", ckShow},          {"SHOW", ckShow},
+    {"SPO", ckSpool},         {"SPOOL", ckSpool},
+    {"UNDEF", ckUndefine},    {"UNDEFINE", ckUndefine},
+    {"VAR", ckVariable},      {"VARIABLE", ckVariable},
 }};
+static_assert(std::is_sorted(kSqlPlusWords.begin(), kSqlPlusWords.end(),
+                             [](const TSqlPlusWord& a, const TSqlPlusWord& b) {
+                                 return a.word < b.word;
+                             }));
 
 constexpr std::array<std::string_view, 5> kSqlSetWords = {"CONSTRAINTS", "CONSTRAINT", "ROLE",
                                                           "TRANSACTION", ""};
@@ -60,54 +50,60 @@ constexpr std::array<std::string_view, 5> kSqlSetWords = {"CONSTRAINTS", "CONSTR
 constexpr std::array<std::string_view, 6> kStoredUnitWords = {"FUNCTION",  "LIBRARY", "PACKAGE",
                                                               "PROCEDURE", "TRIGGER", "TYPE"};
 
+// The terminator lists, made once (one guard for all of them, as the list
+// is looked up for every command).
+struct TTerminatorLists {
+    std::vector<std::string_view> none;
+    std::vector<std::string_view> function = {"(", " RETURN"};
+    std::vector<std::string_view> library = {" IS", " AS"};
+    std::vector<std::string_view> package = {" IS", " AS", " AUTHID"};
+    std::vector<std::string_view> procedure = {"(", " IS", " AS", " AUTHID"};
+    std::vector<std::string_view> trigger = {" BEFORE", " AFTER", " INSTEAD"};
+    std::vector<std::string_view> alterCode = {" COMPILE"};
+    std::vector<std::string_view> alterTable = {" ADD", " MODIFY", " DROP"};
+    std::vector<std::string_view> space = {" "};
+    std::vector<std::string_view> view = {"(", " OF", " AS"};
+    std::vector<std::string_view> table = {"(", " ON"};
+    std::vector<std::string_view> mview = {" ", ";"};
+    std::vector<std::string_view> dropObject = {";", "/", "eostr"};
+    std::vector<std::string_view> dropTable = {";", "/", " CASCADE"};
+};
+
 const std::vector<std::string_view>& TerminatorsOf(int32_t kind) {
-    static const std::vector<std::string_view> none;
-    static const std::vector<std::string_view> function = {"(", " RETURN"};
-    static const std::vector<std::string_view> library = {" IS", " AS"};
-    static const std::vector<std::string_view> package = {" IS", " AS", " AUTHID"};
-    static const std::vector<std::string_view> procedure = {"(", " IS", " AS", " AUTHID"};
-    static const std::vector<std::string_view> trigger = {" BEFORE", " AFTER", " INSTEAD"};
-    static const std::vector<std::string_view> alterCode = {" COMPILE"};
-    static const std::vector<std::string_view> alterTable = {" ADD", " MODIFY", " DROP"};
-    static const std::vector<std::string_view> space = {" "};
-    static const std::vector<std::string_view> view = {"(", " OF", " AS"};
-    static const std::vector<std::string_view> table = {"(", " ON"};
-    static const std::vector<std::string_view> mview = {" ", ";"};
-    static const std::vector<std::string_view> dropObject = {";", "/", "eostr"};
-    static const std::vector<std::string_view> dropTable = {";", "/", " CASCADE"};
+    static const TTerminatorLists lists;
     switch (kind) {
         case ckCreateFunction:
-            return function;
+            return lists.function;
         case ckCreateLibrary:
-            return library;
+            return lists.library;
         case ckCreatePackage:
         case ckCreateType:
-            return package;
+            return lists.package;
         case ckCreateProcedure:
-            return procedure;
+            return lists.procedure;
         case ckCreateTrigger:
-            return trigger;
+            return lists.trigger;
         case ckAlterCode:
-            return alterCode;
+            return lists.alterCode;
         case ckAlterTable:
-            return alterTable;
+            return lists.alterTable;
         case ckAlterMViewLog:
         case ckAlterMView:
         case ckCreateSequence:
-            return space;
+            return lists.space;
         case ckCreateView:
-            return view;
+            return lists.view;
         case ckCreateTable:
-            return table;
+            return lists.table;
         case ckCreateMViewLog:
         case ckCreateMView:
-            return mview;
+            return lists.mview;
         case ckDropObject:
-            return dropObject;
+            return lists.dropObject;
         case ckDropTable:
-            return dropTable;
+            return lists.dropTable;
         default:
-            return none;
+            return lists.none;
     }
 }
 
@@ -157,20 +153,24 @@ std::string MaskConnectPassword(const std::string& normalized) {
     return normalized.substr(0, begin) + "*****" + normalized.substr(end);
 }
 
+// The first 58 characters of Text, "..." appended when the cut copy is 58
+// characters long. Allocated once at its final size; a short caption needs
+// no allocation.
+std::string CutCaption(std::string_view text) {
+    const std::string_view cut = text.substr(0, kCaptionLength);
+    if (cut.size() < kCaptionLength) {
+        return std::string(cut);
+    }
+    // The dots come with the string; the cut copy is written over the rest.
+    std::string caption(kCaptionLength + 3, '.');
+    cut.copy(caption.data(), kCaptionLength);
+    return caption;
+}
+
 }  // namespace
 
 std::string MakeCaption(int32_t kind, const std::string& normalized) {
-    std::string caption;
-    caption.reserve(kCaptionLength + 3);
-    if (kind == ckConnect) {
-        caption = std::string_view(MaskConnectPassword(normalized)).substr(0, kCaptionLength);
-    } else {
-        caption = std::string_view(normalized).substr(0, kCaptionLength);
-    }
-    if (caption.size() == kCaptionLength) {
-        caption += "...";
-    }
-    return caption;
+    return kind == ckConnect ? CutCaption(MaskConnectPassword(normalized)) : CutCaption(normalized);
 }
 
 void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands) {
@@ -179,13 +179,12 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
     inComment_ = false;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string& raw = lines[index];
-        std::string upper = SqueezeSpaces(StripComments(raw, inComment_));
-        UpperCaseAsciiInPlace(upper);
-        if (upper == "/") {
+        PrepareLine(raw);
+        if (line_ == "/") {
             Finish(commands);
             continue;
         }
-        AddLine(raw, upper);
+        AddLine(raw, line_);
         if (normalized_.empty()) {
             continue;
         }
@@ -216,6 +215,18 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
             Finish(commands);
         }
     }
+    // The buffers have grown to the longest command; the parser lives as
+    // long as its script, so they are let go.
+    std::string().swap(line_);
+    std::string().swap(normalized_);
+    std::string().swap(source_);
+}
+
+void TScriptParser::PrepareLine(std::string_view rawLine) {
+    line_.clear();
+    AppendWithoutComments(rawLine, inComment_, line_);
+    SqueezeSpacesInPlace(line_);
+    UpperCaseAsciiInPlace(line_);
 }
 
 void TScriptParser::AddLine(const std::string& rawLine, const std::string& upperLine) {
@@ -233,7 +244,9 @@ bool TScriptParser::TrySqlPlus() {
     if (firstWord_.empty()) {
         return false;
     }
-    if (firstWord_ == "SET") {
+    // Compared as views: a word of another length is told apart by its size.
+    const std::string_view first = firstWord_;
+    if (first == "SET") {
         for (std::string_view word : kSqlSetWords) {
             if (SameTextAscii(secondWord_, word)) {
                 return false;
@@ -246,19 +259,27 @@ bool TScriptParser::TrySqlPlus() {
         kind_ = ckRunScript;
         return true;
     }
-    for (const TSqlPlusWord& entry : kSqlPlusWords) {
-        if (!entry.word.empty() && entry.word == firstWord_) {
-            kind_ = entry.kind;
-            return true;
-        }
+    // Most first words (INSERT, UPDATE, ...) share no first letter with the
+    // words they are compared with, so that letter decides most comparisons.
+    const auto entry = std::lower_bound(
+        kSqlPlusWords.begin(), kSqlPlusWords.end(), std::string_view(firstWord_),
+        [](const TSqlPlusWord& candidate, std::string_view word) {
+            const auto candidateFirst = static_cast<unsigned char>(candidate.word.front());
+            const auto wordFirst = static_cast<unsigned char>(word.front());
+            return candidateFirst != wordFirst ? candidateFirst < wordFirst : candidate.word < word;
+        });
+    if (entry == kSqlPlusWords.end() || entry->word != firstWord_) {
+        return false;
     }
-    return false;
+    kind_ = entry->kind;
+    return true;
 }
 
 bool TScriptParser::TryPlSql() {
-    if (firstWord_ == "DECLARE" || firstWord_ == "BEGIN") {
+    const std::string_view first = firstWord_;
+    if (first == "DECLARE" || first == "BEGIN") {
         kind_ = ckAnonymousBlock;
-    } else if (firstWord_ == "CREATE" && !createTested_) {
+    } else if (first == "CREATE" && !createTested_) {
         // Words 2 to 4 decide; once all have arrived the answer stays.
         createTested_ = spaceCount_ >= 4;
         nameWord_ = JoinedWords(2, 3) == "OR REPLACE" ? 5 : 3;
@@ -276,24 +297,26 @@ bool TScriptParser::TryPlSql() {
 void TScriptParser::ClassifySql() {
     kind_ = ckSql;
     nameWord_ = 3;
-    if (firstWord_ == "SELECT") {
+    const std::string_view first = firstWord_;
+    const std::string_view second = secondWord_;
+    if (first == "SELECT") {
         kind_ = ckSelect;
-    } else if (firstWord_ == "INSERT") {
+    } else if (first == "INSERT") {
         kind_ = ckInsert;
-    } else if (firstWord_ == "UPDATE") {
+    } else if (first == "UPDATE") {
         kind_ = ckUpdate;
-    } else if (firstWord_ == "DELETE") {
+    } else if (first == "DELETE") {
         kind_ = ckDelete;
-    } else if (firstWord_ == "ALTER") {
+    } else if (first == "ALTER") {
         static constexpr std::array<std::string_view, 7> codeWords = {
             "FUNCTION", "LIBRARY", "PACKAGE", "PROCEDURE", "TRIGGER", "TYPE", "VIEW"};
         bool isCode = false;
         for (std::string_view word : codeWords) {
-            isCode = isCode || secondWord_ == word;
+            isCode = isCode || second == word;
         }
         if (isCode) {
             kind_ = ckAlterCode;
-        } else if (secondWord_ == "TABLE") {
+        } else if (second == "TABLE") {
             kind_ = ckAlterTable;
         } else if (JoinedWords(2, 3) == "MATERIALIZED VIEW") {
             if (JoinedWords(4, 5) == "LOG ON") {
@@ -304,7 +327,7 @@ void TScriptParser::ClassifySql() {
                 nameWord_ = 4;
             }
         }
-    } else if (firstWord_ == "CREATE") {
+    } else if (first == "CREATE") {
         if (JoinedWords(2, 3) == "OR REPLACE") {
             nameWord_ = 5;
         }
@@ -324,15 +347,15 @@ void TScriptParser::ClassifySql() {
                 nameWord_ = 4;
             }
         }
-    } else if (firstWord_ == "DROP") {
+    } else if (first == "DROP") {
         static constexpr std::array<std::string_view, 8> objectWords = {
             "FUNCTION", "LIBRARY", "PROCEDURE", "TRIGGER", "TYPE", "VIEW", "SEQUENCE", "PACKAGE"};
         for (std::string_view word : objectWords) {
-            if (secondWord_ == word) {
+            if (second == word) {
                 kind_ = ckDropObject;
             }
         }
-        if (secondWord_ == "TABLE") {
+        if (second == "TABLE") {
             kind_ = ckDropTable;
         }
     }
@@ -370,11 +393,20 @@ void TScriptParser::Finish(TVlOracleCommands& commands) {
 }
 
 void TScriptParser::TrackSpaces() {
-    while (spaceCount_ < kTrackedSpaces && scannedTo_ < normalized_.size()) {
+    // Eight bytes at a time, each space of them taken in order; the text
+    // only grows at its end, so what was scanned stays as it was.
+    using namespace bytewords;
+    while (spaceCount_ < kTrackedSpaces && scannedTo_ + sizeof(uint64_t) <= normalized_.size()) {
+        uint64_t spaces = BytesEqualTo(Load(normalized_.data() + scannedTo_), ' ');
+        for (; spaces != 0 && spaceCount_ < kTrackedSpaces; spaces &= spaces - 1) {
+            spaces_[spaceCount_++] = scannedTo_ + FirstMarked(spaces);
+        }
+        scannedTo_ += sizeof(uint64_t);
+    }
+    for (; spaceCount_ < kTrackedSpaces && scannedTo_ < normalized_.size(); ++scannedTo_) {
         if (normalized_[scannedTo_] == ' ') {
             spaces_[spaceCount_++] = scannedTo_;
         }
-        ++scannedTo_;
     }
 }
 

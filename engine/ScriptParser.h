@@ -16,6 +16,9 @@ public:
     void Parse(const TStringList& lines, TVlOracleCommands& commands);
 
 private:
+    // Fills Line with RawLine as the parser reads it: comments removed,
+    // spaces squeezed, ASCII letters upper-cased.
+    void PrepareLine(std::string_view rawLine);
     void AddLine(const std::string& rawLine, const std::string& upperLine);
     bool TrySqlPlus();
     bool TryPlSql();
@@ -32,6 +35,8 @@ private:
     std::string JoinedWords(int first, int second) const;
     std::size_t StartOfWord(int k) const;
 
+    // The line being read; one buffer for every line.
+    std::string line_;
     // The pending command.
     std::string normalized_;
     std::string source_;

@@ -1,12 +1,73 @@
 #include "engine/ScriptText.h"
 
+#include <cstdint>
+
+#include "engine/ByteWords.h"
 #include "engine/VlStrUtils.h"
 
 namespace quillmark {
 
-std::string StripComments(std::string_view line, bool& inComment) {
-    std::string result;
-    result.reserve(line.size());
+namespace {
+
+bool MayStartCommentOrQuote(char c) {
+    return c == '\'' || c == '-' || c == '/';
+}
+
+// Position of the first quote, "-" or "/" in Line from Pos on (the size of
+// Line when there is none): only these can start a comment or a quoted
+// text. Most of a line holds none, so it is searched eight bytes at a time.
+std::size_t FindCommentOrQuote(std::string_view line, std::size_t pos) {
+    using namespace bytewords;
+    while (pos + sizeof(uint64_t) <= line.size()) {
+        const uint64_t word = Load(line.data() + pos);
+        const uint64_t found =
+            BytesEqualTo(word, '\'') | BytesEqualTo(word, '-') | BytesEqualTo(word, '/');
+        if (found != 0) {
+            return pos + FirstMarked(found);
+        }
+        pos += sizeof word;
+    }
+    while (pos < line.size() && !MayStartCommentOrQuote(line[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+bool OpensComment(char c, char next) {
+    return (c == '-' && next == '-') || (c == '/' && next == '*');
+}
+
+// Whether a "--" or a "/*" stands anywhere in Line, quoted or not. Eight
+// places are tested at once, with the bytes from I on against those from
+// I + 1 on.
+bool HoldsCommentOpener(std::string_view line) {
+    using namespace bytewords;
+    std::size_t i = 0;
+    for (; i + sizeof(uint64_t) + 1 <= line.size(); i += sizeof(uint64_t)) {
+        const uint64_t here = Load(line.data() + i);
+        const uint64_t next = Load(line.data() + i + 1);
+        if (((BytesEqualTo(here, '-') & BytesEqualTo(next, '-')) |
+             (BytesEqualTo(here, '/') & BytesEqualTo(next, '*'))) != 0) {
+            return true;
+        }
+    }
+    for (; i + 1 < line.size(); ++i) {
+        if (OpensComment(line[i], line[i + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void AppendWithoutComments(std::string_view line, bool& inComment, std::string& out) {
+    // Most lines hold no comment opener at all: then there is nothing to
+    // remove, whatever the quotes.
+    if (!inComment && !HoldsCommentOpener(line)) {
+        out.append(line);
+        return;
+    }
     bool inQuote = false;
     std::size_t i = 0;
     // The text kept is copied in runs: from KeepFrom up to the next comment.
@@ -15,26 +76,26 @@ std::string StripComments(std::string_view line, bool& inComment) {
         if (inComment) {
             const std::size_t close = line.find("*/", i);
             if (close == std::string_view::npos) {
-                return result;
+                return;
             }
             inComment = false;
             i = close + 2;
             keepFrom = i;
             continue;
         }
-        const char c = line[i];
-        if (c != '\'' && c != '-' && c != '/') {
-            ++i;
-            continue;
+        i = FindCommentOrQuote(line, i);
+        if (i == line.size()) {
+            break;
         }
+        const char c = line[i];
         const char next = i + 1 < line.size() ? line[i + 1] : '\0';
         if (c == '\'') {
             inQuote = !inQuote;
         } else if (!inQuote && c == '-' && next == '-') {
-            result.append(line.data() + keepFrom, i - keepFrom);
-            return result;
+            out.append(line.data() + keepFrom, i - keepFrom);
+            return;
         } else if (!inQuote && c == '/' && next == '*') {
-            result.append(line.data() + keepFrom, i - keepFrom);
+            out.append(line.data() + keepFrom, i - keepFrom);
             inComment = true;
             i += 2;
             continue;
@@ -42,8 +103,14 @@ std::string StripComments(std::string_view line, bool& inComment) {
         ++i;
     }
     if (!inComment) {
-        result.append(line.data() + keepFrom, line.size() - keepFrom);
+        out.append(line.data() + keepFrom, line.size() - keepFrom);
     }
+}
+
+std::string StripComments(std::string_view line, bool& inComment) {
+    std::string result;
+    result.reserve(line.size());
+    AppendWithoutComments(line, inComment, result);
     return result;
 }
 

@@ -10,6 +10,9 @@ namespace quillmark {
 // "/*" comment from one line to the next; quotes ("'") are tracked within the
 // line only, double quotes not at all.
 std::string StripComments(std::string_view line, bool& inComment);
+// The same, appending the comment-free text to Out (the parser reuses one
+// buffer for every line).
+void AppendWithoutComments(std::string_view line, bool& inComment, std::string& out);
 
 // Trims trailing blanks, then deletes the last Terminator when nothing but
 // blanks and comments follows it (an optimizer hint "/*+" or "--+" and quoted

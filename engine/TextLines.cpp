@@ -1,6 +1,7 @@
 #include "engine/TextLines.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,25 +9,22 @@
 #include <stdexcept>
 
 #include "engine/Cp1251.h"
+#include "engine/LineReader.h"
 
 namespace quillmark {
 
 TStringList SplitLines(std::string_view text) {
-    TStringList lines;
-    std::size_t begin = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.emplace_back(text.substr(begin, i - begin));
-        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        begin = i;
+    // The lines are counted first, so that the list is allocated once at its
+    // size (a script's list lives as long as the script).
+    std::string_view line;
+    std::size_t count = 0;
+    for (TLineReader counter(text); counter.Next(line);) {
+        ++count;
     }
-    if (begin < text.size()) {
-        lines.emplace_back(text.substr(begin));
+    TStringList lines;
+    lines.reserve(count);
+    for (TLineReader reader(text); reader.Next(line);) {
+        lines.emplace_back(line);
     }
     return lines;
 }
@@ -56,12 +54,26 @@ std::string ReadScriptFile(const std::string& path) {
         throw std::runtime_error("Не удалось открыть файл \""_cp + Utf8ToCp1251(path) +
                                  "\": " + std::strerror(errno));
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string content;
+    // A regular file is read at once into a string of its size; anything
+    // else (a pipe), and whatever a growing file has beyond that size, comes
+    // through the stream.
+    const std::uintmax_t size =
+        std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (!ec && size > 0) {
+        content.resize(static_cast<std::size_t>(size));
+        in.read(content.data(), static_cast<std::streamsize>(size));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.good()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        content += std::move(rest).str();
+    }
     if (in.bad()) {
         throw std::runtime_error("Не удалось прочитать файл \""_cp + Utf8ToCp1251(path) + "\"");
     }
-    return std::move(content).str();
+    return content;
 }
 
 }  // namespace quillmark

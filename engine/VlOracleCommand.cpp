@@ -1,5 +1,7 @@
 #include "engine/VlOracleCommand.h"
 
+#include <stdexcept>
+
 namespace quillmark {
 
 std::string TVlOracleCommand::ObjectOwner() const {
@@ -13,9 +15,24 @@ std::string TVlOracleCommand::ObjectName() const {
 }
 
 TVlOracleCommand& TVlOracleCommands::Add() {
-    items_.push_back(std::make_unique<TVlOracleCommand>());
-    items_.back()->OwnerScript = owner_;
-    return *items_.back();
+    if (count_ == blocks_.size() * kBlockSize) {
+        // Default-initialized: the commands' own initializers, no zeroing first.
+        blocks_.push_back(std::unique_ptr<TBlock>(new TBlock));
+    }
+    TVlOracleCommand& command = (*blocks_[count_ / kBlockSize])[count_ % kBlockSize];
+    ++count_;
+    command.OwnerScript = owner_;
+    return command;
+}
+
+void TVlOracleCommands::ThrowIndexError(std::size_t index) const {
+    throw std::out_of_range("TVlOracleCommands::Items: index " + std::to_string(index) + " of " +
+                            std::to_string(count_));
+}
+
+void TVlOracleCommands::Clear() {
+    blocks_.clear();
+    count_ = 0;
 }
 
 }  // namespace quillmark

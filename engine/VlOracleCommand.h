@@ -1,6 +1,7 @@
 // One parsed script command and the owned collection of them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,16 +94,33 @@ class TVlOracleCommands {
 public:
     explicit TVlOracleCommands(TVlOracleScript* owner) : owner_(owner) {}
 
+    // The new command stays where it is until Clear.
     TVlOracleCommand& Add();
-    TVlOracleCommand& Items(std::size_t index) { return *items_.at(index); }
-    const TVlOracleCommand& Items(std::size_t index) const { return *items_.at(index); }
-    std::size_t Count() const { return items_.size(); }
-    void Clear() { items_.clear(); }
+    TVlOracleCommand& Items(std::size_t index) { return *Find(index); }
+    const TVlOracleCommand& Items(std::size_t index) const { return *Find(index); }
+    std::size_t Count() const { return count_; }
+    void Clear();
     TVlOracleScript* Owner() const { return owner_; }
 
 private:
+    // The commands are kept in blocks: a long script allocates one block for
+    // many commands rather than one object for each, and no command moves
+    // when more are added.
+    static constexpr std::size_t kBlockSize = 64;
+    using TBlock = std::array<TVlOracleCommand, kBlockSize>;
+
+    // The command at Index; throws std::out_of_range past the last one.
+    TVlOracleCommand* Find(std::size_t index) const {
+        if (index >= count_) {
+            ThrowIndexError(index);
+        }
+        return &(*blocks_[index / kBlockSize])[index % kBlockSize];
+    }
+    [[noreturn]] void ThrowIndexError(std::size_t index) const;
+
     TVlOracleScript* owner_;
-    std::vector<std::unique_ptr<TVlOracleCommand>> items_;
+    std::vector<std::unique_ptr<TBlock>> blocks_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace quillmark

@@ -1,5 +1,9 @@
 #include "engine/VlStrUtils.h"
 
+#include <cstdint>
+
+#include "engine/ByteWords.h"
+
 namespace quillmark {
 
 std::string ExtractWord(std::string_view text, int n, std::string_view delimiters) {
@@ -44,20 +48,64 @@ std::string JoinWords(std::string_view text, std::initializer_list<int> words) {
 }
 
 std::string SqueezeSpaces(std::string_view text) {
-    // Trimming first gives the same text (the ends lose every space either
-    // way) and leaves the middle to be copied in runs between double spaces.
-    text = Trim(text);
-    std::string result;
-    result.reserve(text.size());
-    std::size_t runStart = 0;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == ' ' && text[i - 1] == ' ') {
-            result.append(text.data() + runStart, i - runStart);
-            runStart = i + 1;
+    std::string result(text);
+    SqueezeSpacesInPlace(result);
+    return result;
+}
+
+namespace {
+
+// Position of the first space in Text that a space follows; npos when there
+// is none. Eight places are tested at once: a zero byte in the bytes from I
+// on and the bytes from I + 1 on, both xor spaces, marks a space followed by
+// a space.
+std::size_t FindDoubleSpace(std::string_view text) {
+    using namespace bytewords;
+    constexpr uint64_t kSpaces = kOnes * ' ';
+    std::size_t i = 0;
+    while (i + sizeof(uint64_t) + 1 <= text.size()) {
+        const uint64_t here = Load(text.data() + i) ^ kSpaces;
+        const uint64_t next = Load(text.data() + i + 1) ^ kSpaces;
+        const uint64_t both = ZeroBytes(here | next);
+        if (both != 0) {
+            return i + FirstMarked(both);
+        }
+        i += sizeof(uint64_t);
+    }
+    for (; i + 1 < text.size(); ++i) {
+        if (text[i] == ' ' && text[i + 1] == ' ') {
+            return i;
         }
     }
-    result.append(text.data() + runStart, text.size() - runStart);
-    return result;
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+void SqueezeSpacesInPlace(std::string& text) {
+    // Trimming first gives the same text (the ends lose every space either
+    // way).
+    const std::string_view trimmed = Trim(text);
+    const std::size_t begin = static_cast<std::size_t>(trimmed.data() - text.data());
+    const std::size_t end = begin + trimmed.size();
+    // Up to the first double space (most lines hold none) the text stays as
+    // it is; from there on the kept characters move left over the dropped
+    // spaces.
+    const std::size_t firstDouble = FindDoubleSpace(trimmed);
+    if (firstDouble == std::string_view::npos) {
+        text.erase(end);
+        text.erase(0, begin);
+        return;
+    }
+    std::size_t kept = firstDouble + 1;
+    text.erase(0, begin);
+    for (std::size_t i = kept; i < end - begin; ++i) {
+        const char c = text[i];
+        if (c != ' ' || text[kept - 1] != ' ') {
+            text[kept++] = c;
+        }
+    }
+    text.resize(kept);
 }
 
 std::string ExtractUntil(std::string_view text, const std::vector<std::string_view>& terminators,
@@ -168,11 +216,34 @@ std::string UpperCaseAscii(std::string_view text) {
     return result;
 }
 
+namespace {
+
+char UpperCaseAsciiChar(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Word with its lower-case ASCII letters upper-cased, eight bytes at once: a
+// byte is such a letter when its high bit is clear and its low seven bits lie
+// from 'a' to 'z' (added to a bias, they carry into the byte's high bit from
+// 'a' on and, with a smaller bias, past 'z'); its 0x20 bit is then cleared.
+uint64_t UpperCaseAsciiWord(uint64_t word) {
+    using namespace bytewords;
+    const uint64_t low = word & ~kHighBits;
+    const uint64_t fromA = low + kOnes * (0x80 - 'a');
+    const uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
+    const uint64_t lowerCase = fromA & ~pastZ & ~word & kHighBits;
+    return word ^ (lowerCase >> 2);
+}
+
+}  // namespace
+
 void UpperCaseAsciiInPlace(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+    std::size_t i = 0;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+        bytewords::Store(text.data() + i, UpperCaseAsciiWord(bytewords::Load(text.data() + i)));
+    }
+    for (; i < text.size(); ++i) {
+        text[i] = UpperCaseAsciiChar(text[i]);
     }
 }
 
@@ -181,13 +252,7 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) {
+        if (UpperCaseAsciiChar(a[i]) != UpperCaseAsciiChar(b[i])) {
             return false;
         }
     }

@@ -24,6 +24,8 @@ std::string JoinWords(std::string_view text, std::initializer_list<int> words);
 // Keeps the first character, drops every space that follows a space, and
 // trims characters up to and including the space from both ends.
 std::string SqueezeSpaces(std::string_view text);
+// The same, changing Text where it lies.
+void SqueezeSpacesInPlace(std::string& text);
 
 // The object name cut: characters from StartPos (1-based) up to the first
 // terminator found (see the parser); "eostr" marks the text's last character.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,78 @@ TEST(ParserTest, StartLinesAndSourceTextsCoverTheScript) {
     EXPECT_EQ(joined,
               "-- deploy\r\nset echo on\r\n\r\ncreate table t (a number);\r\nbegin\r\n  null;\r\n"
               "end;\r\nselect *\r\n  from t\r\n where a = 1;\r\nprompt done\r\n");
+}
+
+TEST(ParserTest, EverySqlPlusWordNamesItsKind) {
+    const struct {
+        const char* script;
+        int32_t kind;
+    } cases[] = {
+        {"set x", ckSet},
+        {"show x", ckShow},
+        {"sho x", ckShow},
+        {"desc x", ckDescribe},
+        {"describe x", ckDescribe},
+        {"conn x", ckConnect},
+        {"connect x", ckConnect},
+        {"@x", ckRunScript},
+        {"exec x", ckExecute},
+        {"execute x", ckExecute},
+        {"disc", ckDisconnect},
+        {"disconnect", ckDisconnect},
+        {"passw", ckPassword},
+        {"password", ckPassword},
+        {"spo x", ckSpool},
+        {"spool x", ckSpool},
+        {"def x", ckDefine},
+        {"define x", ckDefine},
+        {"undef x", ckUndefine},
+        {"undefine x", ckUndefine},
+        {"pro x", ckPrompt},
+        {"prompt x", ckPrompt},
+        {"extr x", ckExtract},
+        {"extract x", ckExtract},
+        {"lob x", ckLob},
+        {"var x", ckVariable},
+        {"variable x", ckVariable},
+        {"pri x", ckPrint},
+        {"print x", ckPrint},
+        {"rem x", ckRemark},
+        {"remark x", ckRemark},
+        // Words near them are not commands of their own.
+        {"sh x;", ckSql},
+        {"descr x;", ckSql},
+        {"connects x;", ckSql},
+        {"prints x;", ckSql},
+        {"a;", ckSql},
+        {"zzz x;", ckSql},
+        {"\xC2\xC0\xD0 x;", ckSql},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TVlOracleCommand> commands = ParseText(c.script);
+        ASSERT_EQ(commands.size(), 1u) << c.script;
+        EXPECT_EQ(commands[0].Kind, c.kind) << c.script;
+    }
+}
+
+TEST(ParserTest, CommandsStayWhereTheyAreAsMoreAreAdded) {
+    TVlOracleCommands commands(nullptr);
+    std::vector<const TVlOracleCommand*> added;
+    for (int32_t i = 0; i < 200; ++i) {
+        TVlOracleCommand& command = commands.Add();
+        command.StartLine = i;
+        added.push_back(&command);
+    }
+    ASSERT_EQ(commands.Count(), 200u);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        EXPECT_EQ(&commands.Items(i), added[i]) << i;
+        EXPECT_EQ(commands.Items(i).StartLine, static_cast<int32_t>(i));
+    }
+    EXPECT_THROW(commands.Items(200), std::out_of_range);
+    commands.Clear();
+    EXPECT_EQ(commands.Count(), 0u);
+    EXPECT_THROW(commands.Items(0), std::out_of_range);
+    EXPECT_EQ(commands.Add().StartLine, -1);
 }
 
 TEST(ParserTest, ParseReplacesPreviousCommands) {

@@ -26,12 +26,37 @@ TEST(ScriptTextTest, StripCommentsWithinOneLine) {
         {"/* a */ /* b */", false, " ", false},
         {"/**/x", false, "x", false},
         {"-", false, "-", false},
+        // Past the first eight bytes, on and across their edges.
+        {"insert into t values (1, 'a--b', 1.25, DATE '2024-01-01'); -- x", false,
+         "insert into t values (1, 'a--b', 1.25, DATE '2024-01-01'); ", false},
+        {"1234567--x", false, "1234567", false},
+        {"12345678--x", false, "12345678", false},
+        {"1234567/*x*/y", false, "1234567y", false},
+        {"abcdefghijklmno/", false, "abcdefghijklmno/", false},
+        {"abcdefghijklmnop-", false, "abcdefghijklmnop-", false},
+        // Quoting literals are not known: the quote inside ends the quoted text.
+        {"select q'[it's -- here]' from dual", false, "select q'[it's ", false},
+        {"a\r\n-- b", false, "a\r\n", false},
+        {"a /* b\r\n c */ d\r", false, "a  d\r", false},
+        {"\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7 -- \xE8", false, "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7 ",
+         false},
     };
     for (const auto& c : cases) {
         bool inComment = c.inCommentBefore;
         EXPECT_EQ(StripComments(c.line, inComment), c.result) << c.line;
         EXPECT_EQ(inComment, c.inCommentAfter) << c.line;
     }
+}
+
+TEST(ScriptTextTest, AppendWithoutCommentsAddsToTheText) {
+    std::string out = "kept ";
+    bool inComment = false;
+    AppendWithoutComments("a /* b", inComment, out);
+    EXPECT_EQ(out, "kept a ");
+    EXPECT_TRUE(inComment);
+    AppendWithoutComments("c */ d", inComment, out);
+    EXPECT_EQ(out, "kept a  d");
+    EXPECT_FALSE(inComment);
 }
 
 TEST(ScriptTextTest, RemoveTrailingTerminator) {

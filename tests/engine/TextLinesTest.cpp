@@ -24,6 +24,12 @@ TEST(TextLinesTest, SplitLinesLikeAStringList) {
         {"a\r\r\n", {"a", ""}},
         {"a\n\rb", {"a", "", "b"}},
         {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"\r\r", {"", ""}},
+        {"\n\r\n\r", {"", "", ""}},
+        {"a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+        {"\r\n\r\na", {"", "", "a"}},
+        {"a\r", {"a"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(c.text);

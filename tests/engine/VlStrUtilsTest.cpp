@@ -46,10 +46,30 @@ TEST(VlStrUtilsTest, JoinWordsRemovesLeadingBlanksOnly) {
 }
 
 TEST(VlStrUtilsTest, SqueezeSpacesCollapsesSpacesAndTrims) {
-    EXPECT_EQ(SqueezeSpaces("  select   1\t\t from  dual  "), "select 1\t\t from dual");
-    EXPECT_EQ(SqueezeSpaces("\t\r\x01 x \x02"), "x");
-    EXPECT_EQ(SqueezeSpaces("   "), "");
-    EXPECT_EQ(SqueezeSpaces(""), "");
+    const struct {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"  select   1\t\t from  dual  ", "select 1\t\t from dual"},
+        {"\t\r\x01 x \x02", "x"},
+        {"   ", ""},
+        {"", ""},
+        {"x", "x"},
+        {"a b", "a b"},
+        // Only a space after a space goes; a tab between spaces keeps both.
+        {"a \t b", "a \t b"},
+        {"a\t\tb", "a\t\tb"},
+        {"'a  b'  c", "'a b' c"},
+        {"a\r\n  b\r\n", "a\r\n b"},
+        {"insert into t values (1,  'name 1',   1.25);",
+         "insert into t values (1, 'name 1', 1.25);"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SqueezeSpaces(c.text), c.result) << c.text;
+        std::string inPlace = c.text;
+        SqueezeSpacesInPlace(inPlace);
+        EXPECT_EQ(inPlace, c.result) << c.text;
+    }
 }
 
 TEST(VlStrUtilsTest, ExtractUntilTakesTheEarliestTerminator) {
@@ -86,6 +106,22 @@ TEST(VlStrUtilsTest, PadRightAndPieceCount) {
 
 TEST(VlStrUtilsTest, UpperCaseTouchesAsciiLettersOnly) {
     EXPECT_EQ(UpperCaseAscii("abc xyz \xE0\xFF 09"), "ABC XYZ \xE0\xFF 09");
+    // Every byte value, at every place of the eight-byte steps and in the
+    // bytes after the last full step.
+    std::string all;
+    for (int i = 0; i < 256; ++i) {
+        all += static_cast<char>(i);
+    }
+    for (std::size_t shift = 0; shift < 9; ++shift) {
+        const std::string text = std::string(shift, 'q') + all;
+        std::string expected = text;
+        for (char& c : expected) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        EXPECT_EQ(UpperCaseAscii(text), expected) << shift;
+    }
     EXPECT_TRUE(SameTextAscii("Transaction", "TRANSACTION"));
     EXPECT_FALSE(SameTextAscii("ROLE", "ROLES"));
     EXPECT_FALSE(SameTextAscii("\xE0", "\xC0"));
