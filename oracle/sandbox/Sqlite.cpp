@@ -120,6 +120,15 @@ TSqliteStatement& TSqliteStatement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+TSqliteStatement& TSqliteStatement::BindUntilReset(int index, std::string_view text) {
+    if (text.empty() || !IsAscii(text)) {
+        return Bind(index, text);
+    }
+    // Reset clears the bindings, so SQLite never reads the text after that.
+    Check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    return *this;
+}
+
 TSqliteStatement& TSqliteStatement::BindBlob(int index, std::string_view bytes) {
     Check(sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
     return *this;
