@@ -2,6 +2,8 @@
 // value checked against its column as Oracle stores it.
 #include "oracle/sandbox/SqlTranslator.h"
 
+#include <algorithm>
+
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlFunctions.h"
 #include "oracle/sandbox/SqlParser.h"
@@ -66,7 +68,7 @@ namespace {
 // stands: no exponent, no more digits after the point than the scale
 // keeps, no more before it than the precision leaves.
 bool NumberFits(std::string_view text, const TOracleType& type) {
-    if (text.find_first_of("eE") != std::string_view::npos) {
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c == 'e' || c == 'E'; })) {
         return false;
     }
     if (!type.Precision && !type.Scale) {

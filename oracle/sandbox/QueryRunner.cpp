@@ -467,7 +467,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunShared(
     int64_t rows = 0;
     try {
         BindVariables(statement, entry.Translation, binds);
-        session_.Connection().AttachSchema(entry.Owner);
+        session_.Connection().UseSchema(entry.Owner);
         session_.EnsureTransaction();
         if (!entry.UndoesItself) {
             session_.BeginStatementSavepoint();

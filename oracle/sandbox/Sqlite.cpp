@@ -20,6 +20,14 @@ std::string ErrorText(sqlite3* db, int rc) {
     return FromUtf8(message != nullptr ? message : sqlite3_errstr(rc));
 }
 
+// SQLite's process-wide settings, made before its first connection.
+void ConfigureSqlite() {
+    // Nothing reads SQLite's memory statistics; keeping them takes a global
+    // lock on every allocation. A program that started SQLite before keeps
+    // its settings (the call is then refused, harmlessly).
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 }  // namespace
 
 std::string ToUtf8(std::string_view cp1251) {
@@ -221,6 +229,8 @@ std::string TSqliteStatement::DeclaredType(int column) const {
 // ---- TSqliteConnection ----
 
 TSqliteConnection::TSqliteConnection(const std::string& path) {
+    static const bool configured = (ConfigureSqlite(), true);
+    (void)configured;
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
