@@ -42,6 +42,11 @@ public:
     bool Run() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
+            // Blanks, commas and parentheses first: they start no token.
+            if (kChars.IsOther(c)) {
+                CopyOthers();
+                continue;
+            }
             const char next = At(pos_ + 1);
             bool read = true;
             if (c == kNumberMark || c == kStringMark) {
