@@ -122,10 +122,15 @@ bool TOracleDataSet::FetchOne() {
         return false;
     }
     rows_.push_back(std::move(row));
-    texts_.resize(rows_.size() * static_cast<std::size_t>(FieldCount()));
+    // Room for the record's texts (appended one by one: resizing would
+    // measure the queue every record).
+    for (int field = 0; field < FieldCount(); ++field) {
+        texts_.emplace_back();
+    }
     if (AfterFetchRecord) {
         const std::size_t current = current_;
-        MoveTo(rows_.size() - 1);
+        current_ = rows_.size() - 1;
+        SetCurrentRow(&rows_.back());
         try {
             AfterFetchRecord(*this);
         } catch (...) {

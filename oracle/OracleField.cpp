@@ -30,12 +30,4 @@ TOracleField::TOracleField(TColumnInfo column, int index, const TOracleRow* cons
       displayLabel_(column_.Name),
       displayWidth_(DefaultDisplayWidth(column_)) {}
 
-const TOracleValue& TOracleField::Value() const {
-    const TOracleRow* row = *currentRow_;
-    if (row == nullptr || static_cast<std::size_t>(index_) >= row->size()) {
-        return NullValue;
-    }
-    return (*row)[static_cast<std::size_t>(index_)];
-}
-
 }  // namespace quillmark

@@ -24,7 +24,14 @@ public:
     int Index() const { return index_; }
 
     // The value in the current row; Null when there is no current row.
-    const TOracleValue& Value() const;
+    // Inline: printing a query result reads every value through here.
+    const TOracleValue& Value() const {
+        const TOracleRow* row = *currentRow_;
+        if (row == nullptr || static_cast<std::size_t>(index_) >= row->size()) {
+            return NullValue;
+        }
+        return (*row)[static_cast<std::size_t>(index_)];
+    }
     bool IsNull() const { return Value().IsNull(); }
     std::string AsText() const { return Value().AsText(); }
     int64_t AsInteger() const { return Value().AsInteger(); }

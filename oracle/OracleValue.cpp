@@ -24,30 +24,38 @@ std::string HexText(std::string_view bytes) {
     return hex;
 }
 
-// The shortest text of a number that is the nearest double to a decimal with
-// at most two places (money, halves), below 10^13 in size: then no decimal
-// with fewer digits lies as close, and the plain form is never longer than
-// one with an exponent. Empty when the number is not of that kind.
-std::string CentsText(double number) {
+// Room for any number text WriteFloat writes.
+constexpr std::size_t kNumberRoom = 64;
+
+// Writes the shortest text of a number that is the nearest double to a
+// decimal with at most two places (money, halves), below 10^13 in size: then
+// no decimal with fewer digits lies as close, and the plain form is never
+// longer than one with an exponent. Gives the end of the text, or null when
+// the number is not of that kind.
+char* WriteCents(double number, char* out) {
     if (!(number > -1e13 && number < 1e13) || number == 0) {
-        return {};
+        return nullptr;
     }
     const int64_t cents = std::llround(number * 100);
     if (static_cast<double>(cents) / 100 != number || cents % 100 == 0) {
-        return {};
+        return nullptr;
     }
     const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : cents;
-    std::string text = cents < 0 ? "-" : "";
-    text += std::to_string(magnitude / 100);
-    text += '.';
-    text += static_cast<char>('0' + magnitude % 100 / 10);
-    if (magnitude % 10 != 0) {
-        text += static_cast<char>('0' + magnitude % 10);
+    if (cents < 0) {
+        *out++ = '-';
     }
-    return text;
+    out = std::to_chars(out, out + kNumberRoom - 4, magnitude / 100).ptr;
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + magnitude % 100 / 10);
+    if (magnitude % 10 != 0) {
+        *out++ = static_cast<char>('0' + magnitude % 10);
+    }
+    return out;
 }
 
-std::string FloatText(double number) {
+// Writes the text of Number into Buffer (kNumberRoom bytes, no heap memory:
+// the statistics measure texts they never keep); gives its end.
+char* WriteFloat(double number, char* buffer) {
     // A whole number whose last digit is not 0 is written in full, never with
     // an exponent: the integer form is the same text, and cheaper to make.
     constexpr double kExactInteger = 9007199254740992.0;  // 2^53
@@ -55,15 +63,18 @@ std::string FloatText(double number) {
         const auto whole = static_cast<int64_t>(number);
         if (static_cast<double>(whole) == number) {
             if (whole % 10 != 0) {
-                return std::to_string(whole);
+                return std::to_chars(buffer, buffer + kNumberRoom, whole).ptr;
             }
-        } else if (std::string cents = CentsText(number); !cents.empty()) {
-            return cents;
+        } else if (char* end = WriteCents(number, buffer)) {
+            return end;
         }
     }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
+    return std::to_chars(buffer, buffer + kNumberRoom, number).ptr;
+}
+
+std::string FloatText(double number) {
+    char buffer[kNumberRoom];
+    return std::string(buffer, WriteFloat(number, buffer));
 }
 
 // Reads the whole text as a number; false when it is none.
@@ -186,6 +197,30 @@ TOracleDate TOracleValue::AsDate() const {
         return DateFromText(*text);
     }
     throw ConversionError(*this, "a date");
+}
+
+std::size_t TOracleValue::TextSize() const {
+    char buffer[kNumberRoom];
+    if (const auto* text = std::get_if<std::string>(&data_)) {
+        return text->size();
+    }
+    if (const auto* number = std::get_if<int64_t>(&data_)) {
+        return static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, *number).ptr -
+                                        buffer);
+    }
+    if (const auto* number = std::get_if<double>(&data_)) {
+        return static_cast<std::size_t>(WriteFloat(*number, buffer) - buffer);
+    }
+    if (const auto* date = std::get_if<TOracleDate>(&data_)) {
+        // Two digits for each part but the year, four for the year.
+        const auto twoDigits = [](int part) { return part >= 0 && part <= 99; };
+        if (date->Year >= 0 && date->Year <= 9999 && twoDigits(date->Month) &&
+            twoDigits(date->Day) && twoDigits(date->Hour) && twoDigits(date->Minute) &&
+            twoDigits(date->Second)) {
+            return date->Hour == 0 && date->Minute == 0 && date->Second == 0 ? 10 : 19;
+        }
+    }
+    return AsText().size();
 }
 
 const std::shared_ptr<TLobLocator>& TOracleValue::AsLob() const {

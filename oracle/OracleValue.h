@@ -70,6 +70,9 @@ public:
     // its whole content, a BLOB its bytes in upper-case hexadecimal, a null
     // locator "".
     std::string AsText() const;
+    // The size of AsText's text; numbers and dates are measured without
+    // making a string.
+    std::size_t TextSize() const;
     // Null gives 0; a float or a numeric text is rounded to the nearest
     // integer. Anything else raises std::invalid_argument.
     int64_t AsInteger() const;

@@ -2,6 +2,8 @@
 // value checked against its column as Oracle stores it.
 #include "oracle/sandbox/SqlTranslator.h"
 
+#include <algorithm>
+
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlFunctions.h"
 #include "oracle/sandbox/SqlParser.h"
@@ -62,53 +64,61 @@ const TColumnDefinition& RequireColumn(const TResolvedTable& table, const TIdent
 
 namespace {
 
+// Whether a number literal as written goes into a NUMBER column as it
+// stands: no exponent, no more digits after the point than the scale
+// keeps, no more before it than the precision leaves.
+bool NumberFits(std::string_view text, const TOracleType& type) {
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c == 'e' || c == 'E'; })) {
+        return false;
+    }
+    if (!type.Precision && !type.Scale) {
+        return true;
+    }
+    const std::size_t point = text.find('.');
+    std::string_view integer = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.remove_suffix(1);
+    }
+    const std::size_t firstDigit = integer.find_first_not_of('0');
+    integer =
+        firstDigit == std::string_view::npos ? std::string_view() : integer.substr(firstDigit);
+    const int scale = type.Scale.value_or(0);
+    if (scale < 0 || static_cast<int>(fraction.size()) > scale) {
+        return false;
+    }
+    const int precision = type.Precision.value_or(38);
+    return precision < 0 || static_cast<int>(integer.size()) <= precision - scale;
+}
+
 // Whether a literal goes into the column as it stands, so that the check of
 // QM_COLUMN_VALUE can be left out (the common case of INSERT scripts).
-bool LiteralFits(const TExpr& value, const TOracleType& type) {
-    switch (value.Kind) {
+bool LiteralFits(TSqlExprKind kind, std::string_view text, std::string_view typeName,
+                 const TOracleType& type) {
+    switch (kind) {
         case TSqlExprKind::Null:
-            return value.Text != "DEFAULT";
+            return text != "DEFAULT";
         case TSqlExprKind::String:
             return (type.Kind == TOracleTypeKind::Varchar2 ||
                     type.Kind == TOracleTypeKind::NVarchar2 || type.Kind == TOracleTypeKind::Clob ||
                     type.Kind == TOracleTypeKind::NClob) &&
-                   (type.Length == 0 || static_cast<int>(value.Text.size()) <= type.Length);
+                   (type.Length == 0 || static_cast<int>(text.size()) <= type.Length);
         case TSqlExprKind::DateLiteral:
-            return type.Kind == TOracleTypeKind::Date && value.TypeName == "DATE";
-        case TSqlExprKind::Number: {
+            return type.Kind == TOracleTypeKind::Date && typeName == "DATE";
+        case TSqlExprKind::Number:
             if (type.Kind == TOracleTypeKind::Float || type.Kind == TOracleTypeKind::BinaryDouble ||
                 type.Kind == TOracleTypeKind::BinaryFloat) {
                 return true;
             }
-            if (type.Kind != TOracleTypeKind::Number) {
-                return false;
-            }
-            const std::string& text = value.Text;
-            if (text.find_first_of("eE") != std::string::npos) {
-                return false;
-            }
-            if (!type.Precision && !type.Scale) {
-                return true;
-            }
-            const std::size_t point = text.find('.');
-            std::string integer = text.substr(0, point);
-            std::string fraction =
-                point == std::string::npos ? std::string() : text.substr(point + 1);
-            while (!fraction.empty() && fraction.back() == '0') {
-                fraction.pop_back();
-            }
-            const std::size_t firstDigit = integer.find_first_not_of('0');
-            integer = firstDigit == std::string::npos ? std::string() : integer.substr(firstDigit);
-            const int scale = type.Scale.value_or(0);
-            if (scale < 0 || static_cast<int>(fraction.size()) > scale) {
-                return false;
-            }
-            const int precision = type.Precision.value_or(38);
-            return precision < 0 || static_cast<int>(integer.size()) <= precision - scale;
-        }
+            return type.Kind == TOracleTypeKind::Number && NumberFits(text, type);
         default:
             return false;
     }
+}
+
+bool LiteralFits(const TExpr& value, const TOracleType& type) {
+    return LiteralFits(value.Kind, value.Text, value.TypeName, type);
 }
 
 }  // namespace
@@ -138,6 +148,11 @@ int LiteralOrdinal(const std::vector<TToken>& tokens, int offset) {
 
 bool LiteralFitsColumn(const TExpr& value, const TOracleType& type) {
     return LiteralFits(value, type);
+}
+
+bool LiteralFitsColumn(TSqlExprKind kind, std::string_view text, std::string_view typeName,
+                       const TOracleType& type) {
+    return LiteralFits(kind, text, typeName, type);
 }
 
 void TSqlTranslator::WriteColumnValue(TWriter& out, const TExpr& value,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <deque>
 #include <map>
 
 #include "oracle/AsciiText.h"
@@ -258,7 +257,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
         return std::make_shared<TSandboxLob>(type, std::move(content), std::move(ref),
                                              session_.LobWriter());
     };
-    std::deque<std::optional<int64_t>> rowids;
+    std::vector<std::optional<int64_t>> rowids;
     std::vector<TColumnPlan> plans(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         TColumnPlan& plan = plans[static_cast<std::size_t>(i)];
@@ -280,7 +279,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
             }
         }
     }
-    std::deque<TOracleRow> rows;
+    std::vector<TOracleRow> rows;
     try {
         while (statement.Step()) {
             rowids.push_back(translation.RowidColumn
@@ -455,15 +454,20 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunShared(
     TStatementCache::TEntry& entry, const std::vector<std::string_view>& literals,
     const std::vector<TOracleVariable>& binds) {
     TSqliteStatement& statement = *entry.Statement;
-    if (!TStatementCache::BindLiterals(statement, entry.Slots, literals)) {
+    try {
+        if (!TStatementCache::BindLiterals(statement, entry.Slots, literals)) {
+            statement.Reset();
+            return nullptr;
+        }
+    } catch (...) {
         statement.Reset();
-        return nullptr;
+        throw;
     }
     TWritingGuard writing(session_.Connection());
     int64_t rows = 0;
     try {
         BindVariables(statement, entry.Translation, binds);
-        session_.Connection().AttachSchema(entry.Owner);
+        session_.Connection().UseSchema(entry.Owner);
         session_.EnsureTransaction();
         if (!entry.UndoesItself) {
             session_.BeginStatementSavepoint();

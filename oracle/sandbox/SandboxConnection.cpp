@@ -116,15 +116,18 @@ std::string TSandboxConnection::SchemaAlias(const std::string& schema) {
     return QuoteIdentifier("@" + schema);
 }
 
-std::string TSandboxConnection::AttachSchema(const std::string& schema) {
-    statementSchemas_.insert(schema);
+void TSandboxConnection::UseSchema(const std::string& schema) {
+    if (std::find(statementSchemas_.begin(), statementSchemas_.end(), schema) ==
+        statementSchemas_.end()) {
+        statementSchemas_.push_back(schema);
+    }
     if (recorder_ != nullptr) {
         recorder_->insert(schema);
     }
     const auto found = std::find(attached_.begin(), attached_.end(), schema);
     if (found != attached_.end()) {
         attached_.splice(attached_.begin(), attached_, found);
-        return SchemaAlias(schema);
+        return;
     }
     const int limit = sqlite3_limit(db_.Handle(), SQLITE_LIMIT_ATTACHED, -1);
     if (static_cast<int>(attached_.size()) >= limit) {
@@ -132,7 +135,8 @@ std::string TSandboxConnection::AttachSchema(const std::string& schema) {
         // and the open transaction has not touched (SQLite refuses those).
         bool detached = false;
         for (auto it = attached_.rbegin(); it != attached_.rend() && !detached; ++it) {
-            if (statementSchemas_.count(*it) != 0) {
+            if (std::find(statementSchemas_.begin(), statementSchemas_.end(), *it) !=
+                statementSchemas_.end()) {
                 continue;
             }
             const std::string victim = *it;
@@ -167,7 +171,6 @@ std::string TSandboxConnection::AttachSchema(const std::string& schema) {
         ConfigureFile(db_, SchemaAlias(schema), store_->Kind());
     }
     attached_.push_front(schema);
-    return SchemaAlias(schema);
 }
 
 void TSandboxConnection::BeginStatement() {

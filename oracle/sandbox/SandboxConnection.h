@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "oracle/sandbox/SandboxStore.h"
 #include "oracle/sandbox/SqlFunctions.h"
@@ -33,7 +34,12 @@ public:
     // Schemas the running statement uses stay attached; when the limit of
     // attached files is reached, others are detached, which is not possible
     // inside a transaction: then ORA-03001 says so.
-    std::string AttachSchema(const std::string& schema);
+    std::string AttachSchema(const std::string& schema) {
+        UseSchema(schema);
+        return SchemaAlias(schema);
+    }
+    // The same for a caller that does not need the name.
+    void UseSchema(const std::string& schema);
     // Forgets the schemas the last statement used (called before each statement).
     void BeginStatement();
     // While Recorder is set, every schema attached or used is added to it.
@@ -72,7 +78,9 @@ private:
     std::shared_ptr<TSandboxStore> store_;
     TSqliteConnection db_;
     std::list<std::string> attached_;  // most recently used first
-    std::set<std::string> statementSchemas_;
+    // The schemas the running statement uses: a few, looked up for every
+    // table the statement names (a vector keeps its room between statements).
+    std::vector<std::string> statementSchemas_;
     std::set<std::string>* recorder_ = nullptr;
     // Attached inside a transaction: their safety level is set later.
     std::set<std::string> unconfigured_;

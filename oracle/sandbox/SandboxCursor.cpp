@@ -1,16 +1,13 @@
 #include "oracle/sandbox/SandboxCursor.h"
 
-#include <string>
-#include <variant>
-
 namespace quillmark::sandbox {
 
 bool TSandboxCursor::Fetch(TOracleRow& row) {
-    if (rows_.empty()) {
+    if (next_ == rows_.size()) {
         return false;
     }
-    row = std::move(rows_.front());
-    rows_.pop_front();
+    row = std::move(rows_[next_]);
+    ++next_;
     ++fetched_;
     return true;
 }
@@ -22,15 +19,9 @@ int64_t TSandboxCursor::PayloadBytes() const {
     for (const TColumnInfo& column : columns_) {
         bytes += static_cast<int64_t>(column.Name.size());
     }
-    for (const TOracleRow& row : rows_) {
-        for (const TOracleValue& value : row) {
-            if (value.IsLob()) {
-                bytes += kLocatorBytes;
-            } else if (value.IsText()) {
-                bytes += static_cast<int64_t>(std::get<std::string>(value.Data()).size());
-            } else if (!value.IsNull()) {
-                bytes += static_cast<int64_t>(value.AsText().size());
-            }
+    for (std::size_t r = next_; r < rows_.size(); ++r) {
+        for (const TOracleValue& value : rows_[r]) {
+            bytes += static_cast<int64_t>(value.IsLob() ? kLocatorBytes : value.TextSize());
         }
     }
     return bytes;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "oracle/OracleCursor.h"
@@ -15,7 +14,7 @@ class TSandboxCursor : public TOracleCursor {
 public:
     TSandboxCursor(int functionCode, int64_t rowsProcessed, int warningFlags = 0)
         : functionCode_(functionCode), rowsProcessed_(rowsProcessed), warningFlags_(warningFlags) {}
-    TSandboxCursor(int functionCode, std::vector<TColumnInfo> columns, std::deque<TOracleRow> rows)
+    TSandboxCursor(int functionCode, std::vector<TColumnInfo> columns, std::vector<TOracleRow> rows)
         : functionCode_(functionCode),
           isQuery_(true),
           columns_(std::move(columns)),
@@ -28,7 +27,7 @@ public:
     bool Fetch(TOracleRow& row) override;
 
     // The rows not fetched yet.
-    int64_t PendingRows() const { return static_cast<int64_t>(rows_.size()); }
+    int64_t PendingRows() const { return static_cast<int64_t>(rows_.size() - next_); }
     // The bytes the column names and the rows not fetched yet take in their
     // text form (a LOB counts its locator, not its content).
     int64_t PayloadBytes() const;
@@ -39,7 +38,10 @@ private:
     int warningFlags_ = 0;
     bool isQuery_ = false;
     std::vector<TColumnInfo> columns_;
-    std::deque<TOracleRow> rows_;
+    // A vector read from the front (a statement that is no query allocates
+    // nothing for it); fetched rows are left moved from.
+    std::vector<TOracleRow> rows_;
+    std::size_t next_ = 0;
     int64_t fetched_ = 0;
 };
 

@@ -222,6 +222,7 @@ void TSandboxSession::DoChangePassword(std::string_view username, std::string_vi
         state = own.get();
     } else {
         // A password change is DDL: it ends the transaction.
+        state->SetPageCountsTaken(false);
         state->Commit();
     }
     try {
@@ -247,6 +248,7 @@ void TSandboxSession::DoCommit() {
     statistics_->Add(TStatistic::UserCalls, 1);
     statistics_->Add(TStatistic::Roundtrips, 1);
     statistics_->Add(TStatistic::UserCommits, 1);
+    state_->SetPageCountsTaken(false);
     try {
         state_->Commit();
     } catch (const ESqliteError& error) {
@@ -309,16 +311,18 @@ std::unique_ptr<TOracleCursor> TSandboxSession::DoExecute(std::string_view text,
         }
     } guard{*this};
     try {
-        TCallMeter meter(state_->Db().Handle());
+        TCallMeter meter(state_->Db().Handle(), state_->PageCountsTaken());
         std::unique_ptr<TOracleCursor> cursor;
         try {
             cursor = Run(text, binds);
         } catch (...) {
             meter.Finish(*statistics_, pageSize_);
+            state_->SetPageCountsTaken(true);
             CountCall(text, binds, nullptr);
             throw;
         }
         meter.Finish(*statistics_, pageSize_);
+        state_->SetPageCountsTaken(true);
         CountCall(text, binds, cursor.get());
         return cursor;
     } catch (const ESqliteError& error) {

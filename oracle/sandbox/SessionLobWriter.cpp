@@ -13,6 +13,7 @@ void TSessionLobWriter::WriteColumn(const TLobColumnRef& ref, TLobType lobType,
         throw OraError(3114, "not connected to ORACLE");
     }
     TSessionState& state = *state_;
+    state.SetPageCountsTaken(false);
     if (!ref.Locked) {
         throw OraError(22920, "row containing the LOB value is not locked");
     }

@@ -37,6 +37,11 @@ TDateTime TSessionState::StatementTime() const {
 void TSessionState::BeginStatement() {
     statementTime_.reset();
     connection_->BeginStatement();
+    // Inside a transaction that holds its view of the catalog, no other
+    // connection's commit can show: the version is the one read last.
+    if (dataVersion_ >= 0 && sqlite3_txn_state(Db().Handle(), "main") != SQLITE_TXN_NONE) {
+        return;
+    }
     if (!dataVersionQuery_) {
         dataVersionQuery_ =
             std::make_unique<TSqliteStatement>(Db().Prepare("PRAGMA main.data_version"));

@@ -54,6 +54,13 @@ public:
     uint64_t CatalogGeneration() const { return catalogGeneration_; }
     void CatalogChanged() { ++catalogGeneration_; }
 
+    // Whether the connection's page cache counters hold only what the
+    // session's calls did since the last call took them: work on the
+    // connection outside the calls (logon, commit, password change, LOB
+    // writes) marks them as holding other work, to be cleared first.
+    bool PageCountsTaken() const { return pageCountsTaken_; }
+    void SetPageCountsTaken(bool taken) { pageCountsTaken_ = taken; }
+
     // DML: opens a transaction when none is open.
     void EnsureTransaction();
     // Changes with every transaction EnsureTransaction opens.
@@ -120,6 +127,7 @@ private:
     // Taken when a statement first asks for it, then the same for the statement.
     mutable std::optional<TDateTime> statementTime_;
     bool inDdl_ = false;
+    bool pageCountsTaken_ = false;
     const TDdlEvent* ddlEvent_ = nullptr;
     uint64_t catalogGeneration_ = 0;
     uint64_t transactionSerial_ = 0;

@@ -92,11 +92,14 @@ void CountSorts(int64_t sorts) {
     tSorts += sorts;
 }
 
-TCallMeter::TCallMeter(sqlite3* db)
+TCallMeter::TCallMeter(sqlite3* db, bool pageCountsTaken)
     : db_(db),
       statements_(tPreparedStatements),
       sorts_(tSorts),
       changes_(sqlite3_total_changes64(db)) {
+    if (pageCountsTaken) {
+        return;
+    }
     // Page cache use before the call belongs to nobody's statement.
     for (int what :
          {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS, SQLITE_DBSTATUS_CACHE_WRITE}) {

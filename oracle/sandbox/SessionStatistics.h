@@ -76,8 +76,11 @@ void RegisterStatisticsFunction(sqlite3* db, const std::string& directory);
 // calling thread: statements prepared and run, sorts, page cache use.
 class TCallMeter {
 public:
-    explicit TCallMeter(sqlite3* db);
-    // Adds the call's costs to Counters.
+    // PageCountsTaken: the connection's page cache counters were taken (and
+    // cleared) by the meter of the last call and nothing used the connection
+    // since; otherwise what they hold is cleared here.
+    TCallMeter(sqlite3* db, bool pageCountsTaken);
+    // Adds the call's costs to Counters, taking the page cache counters.
     void Finish(TStatisticCounters& counters, int64_t pageSize);
 
 private:

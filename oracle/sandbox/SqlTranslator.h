@@ -205,6 +205,10 @@ std::string LiteralParameterName(char kind, int ordinal);
 // Whether a literal goes into a column of Type as it stands: no rounding,
 // padding, conversion or check is needed.
 bool LiteralFitsColumn(const TExpr& value, const TOracleType& type);
+// The same for a literal of Kind written as Text (TypeName: DATE or
+// TIMESTAMP for a date literal), without an expression made for it.
+bool LiteralFitsColumn(TSqlExprKind kind, std::string_view text, std::string_view typeName,
+                       const TOracleType& type);
 // Whether a bind name is a literal's parameter.
 inline bool IsLiteralParameter(std::string_view name) {
     return !name.empty() && name[0] == '#';

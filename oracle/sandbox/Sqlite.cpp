@@ -20,6 +20,14 @@ std::string ErrorText(sqlite3* db, int rc) {
     return FromUtf8(message != nullptr ? message : sqlite3_errstr(rc));
 }
 
+// SQLite's process-wide settings, made before its first connection.
+void ConfigureSqlite() {
+    // Nothing reads SQLite's memory statistics; keeping them takes a global
+    // lock on every allocation. A program that started SQLite before keeps
+    // its settings (the call is then refused, harmlessly).
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 }  // namespace
 
 std::string ToUtf8(std::string_view cp1251) {
@@ -120,6 +128,15 @@ TSqliteStatement& TSqliteStatement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+TSqliteStatement& TSqliteStatement::BindUntilReset(int index, std::string_view text) {
+    if (text.empty() || !IsAscii(text)) {
+        return Bind(index, text);
+    }
+    // Reset clears the bindings, so SQLite never reads the text after that.
+    Check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    return *this;
+}
+
 TSqliteStatement& TSqliteStatement::BindBlob(int index, std::string_view bytes) {
     Check(sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
     return *this;
@@ -212,6 +229,8 @@ std::string TSqliteStatement::DeclaredType(int column) const {
 // ---- TSqliteConnection ----
 
 TSqliteConnection::TSqliteConnection(const std::string& path) {
+    static const bool configured = (ConfigureSqlite(), true);
+    (void)configured;
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);

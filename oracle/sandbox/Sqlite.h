@@ -66,6 +66,9 @@ public:
     TSqliteStatement& Bind(int index, const std::string& text) {
         return Bind(index, std::string_view(text));
     }
+    // The same, but an ASCII text is not copied: it must stay where it lies
+    // until the statement is reset (a text needing conversion is copied).
+    TSqliteStatement& BindUntilReset(int index, std::string_view text);
     TSqliteStatement& BindBlob(int index, std::string_view bytes);
     int ParameterCount() const;
     // "?1", ":NAME" ...; empty for a nameless parameter.

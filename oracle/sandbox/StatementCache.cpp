@@ -94,12 +94,65 @@ std::vector<TStatementCache::TLiteralSlot> TStatementCache::LiteralSlots(
     return slots;
 }
 
-bool TStatementCache::BindLiterals(TSqliteStatement& statement,
-                                   const std::vector<TLiteralSlot>& slots,
+namespace {
+
+// Binds a number literal as written (after a minus sign when Negate) the way
+// the decimal reading would: a whole number as an integer, anything else as
+// the nearest double; false when the sandbox would not keep it exactly.
+bool BindNumber(TSqliteStatement& statement, int index, std::string_view literal, bool negate) {
+    // Digits with at most one point, at most 15 digits in all: the digits
+    // make an integer below 2^53 and the point divides by an exact power of
+    // ten, so the quotient is the nearest double to the decimal, which is
+    // what reading the text gives.
+    constexpr std::size_t kMaxDigits = 15;
+    int64_t mantissa = 0;
+    int64_t scale = 1;
+    std::size_t digits = 0;
+    bool point = false;
+    bool fractionZero = true;
+    bool plain = !literal.empty() && literal.size() <= kMaxDigits + 1;
+    for (std::size_t i = 0; plain && i < literal.size(); ++i) {
+        const char c = literal[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + (c - '0');
+            ++digits;
+            if (point) {
+                scale *= 10;
+                fractionZero = fractionZero && c == '0';
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain && digits > 0) {
+        if (fractionZero) {
+            const int64_t whole = mantissa / scale;
+            statement.Bind(index, negate ? -whole : whole);
+        } else {
+            const double value = static_cast<double>(mantissa) / static_cast<double>(scale);
+            statement.Bind(index, negate ? -value : value);
+        }
+        return true;
+    }
+    const auto number = ParseDecimal(literal);
+    if (!number || !number->IsExact()) {
+        return false;
+    }
+    if (const auto integer = number->AsInt64()) {
+        statement.Bind(index, negate ? -*integer : *integer);
+    } else {
+        statement.Bind(index, negate ? -number->AsDouble() : number->AsDouble());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TStatementCache::BindLiterals(TSqliteStatement& statement, std::vector<TLiteralSlot>& slots,
                                    const std::vector<std::string_view>& literals) {
-    // The literal as the translator sees it (a minus sign changes no fit).
-    TExpr value;
-    for (const TLiteralSlot& slot : slots) {
+    for (TLiteralSlot& slot : slots) {
         if (slot.Ordinal >= literals.size()) {
             continue;
         }
@@ -108,53 +161,41 @@ bool TStatementCache::BindLiterals(TSqliteStatement& statement,
         }
         const char kind = slot.Kind;
         const std::string_view literal = literals[slot.Ordinal];
-        value.Text = literal;
-        value.Kind = kind == 'S'                  ? TSqlExprKind::String
-                     : kind == 'D' || kind == 'T' ? TSqlExprKind::DateLiteral
-                                                  : TSqlExprKind::Number;
-        value.TypeName = kind == 'T' ? "TIMESTAMP" : "DATE";
-        if (!LiteralFitsColumn(value, *slot.Column)) {
+        // The literal as the translator sees it (a minus sign changes no fit).
+        const TSqlExprKind exprKind = kind == 'S'                  ? TSqlExprKind::String
+                                      : kind == 'D' || kind == 'T' ? TSqlExprKind::DateLiteral
+                                                                   : TSqlExprKind::Number;
+        if (!LiteralFitsColumn(exprKind, literal, kind == 'T' ? "TIMESTAMP" : "DATE",
+                               *slot.Column)) {
             return false;
         }
         const int index = slot.Index;
         switch (kind) {
             case 'N':
-            case 'M': {
-                const bool negate = kind == 'M';
-                // Up to 18 digits and nothing else: the integer as written.
-                int64_t whole = 0;
-                if (literal.size() <= 18 &&
-                    std::all_of(literal.begin(), literal.end(),
-                                [](char c) { return c >= '0' && c <= '9'; }) &&
-                    std::from_chars(literal.data(), literal.data() + literal.size(), whole).ec ==
-                        std::errc()) {
-                    statement.Bind(index, negate ? -whole : whole);
-                    break;
-                }
-                const auto number = ParseDecimal(literal);
-                if (!number || !number->IsExact()) {
+            case 'M':
+                if (!BindNumber(statement, index, literal, kind == 'M')) {
                     return false;
-                }
-                if (const auto integer = number->AsInt64()) {
-                    statement.Bind(index, negate ? -*integer : *integer);
-                } else {
-                    statement.Bind(index, negate ? -number->AsDouble() : number->AsDouble());
                 }
                 break;
-            }
             case 'D':
             case 'T': {
-                const std::string_view text = ascii::Trim(literal);
-                const auto date = ParseStoredDate(text);
-                const bool timestamp = kind == 'T';
-                if (!date || (!timestamp && text.size() != 10)) {
-                    return false;
+                // Scripts repeat one date over many rows: its stored form
+                // is kept with the slot.
+                if (slot.DateLiteral != literal || slot.StoredDate.empty()) {
+                    const std::string_view text = ascii::Trim(literal);
+                    const auto date = ParseStoredDate(text);
+                    const bool timestamp = kind == 'T';
+                    if (!date || (!timestamp && text.size() != 10)) {
+                        return false;
+                    }
+                    slot.StoredDate = FormatStoredDate(*date, timestamp ? 6 : 0);
+                    slot.DateLiteral = literal;
                 }
-                statement.Bind(index, FormatStoredDate(*date, timestamp ? 6 : 0));
+                statement.BindUntilReset(index, slot.StoredDate);
                 break;
             }
             default:
-                statement.Bind(index, literal);
+                statement.BindUntilReset(index, literal);
                 break;
         }
     }

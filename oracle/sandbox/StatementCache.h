@@ -35,6 +35,9 @@ public:
         std::size_t Ordinal = 0;
         // The type of the column it goes into; null when it goes into none.
         const TOracleType* Column = nullptr;
+        // A date literal's text last bound here and its stored form.
+        std::string DateLiteral;
+        std::string StoredDate;
     };
 
     struct TEntry {
@@ -72,8 +75,9 @@ public:
     // of the statement's literals (as LiteralTexts gives them); false when a
     // literal does not go into its column as it stands (it needs a check,
     // rounding or padding, or is in error): then the statement is to be
-    // translated on its own.
-    static bool BindLiterals(TSqliteStatement& statement, const std::vector<TLiteralSlot>& slots,
+    // translated on its own. Texts are bound where they lie: the literals
+    // and Slots must stay until the statement is reset.
+    static bool BindLiterals(TSqliteStatement& statement, std::vector<TLiteralSlot>& slots,
                              const std::vector<std::string_view>& literals);
 
     // The entry of Key made in Generation; null when there is none.

@@ -1,5 +1,7 @@
 #include "oracle/sandbox/TextShape.h"
 
+#include <array>
+
 #include "oracle/sandbox/SqlTokenizer.h"
 
 namespace quillmark::sandbox {
@@ -10,6 +12,29 @@ namespace {
 constexpr char kNumberMark = '\x01';
 constexpr char kStringMark = '\x02';
 
+// Which bytes continue a name and which start no token of their own kind
+// (blanks, commas, parentheses, operators): looked up once a character, as
+// the reader passes every character of every INSERT of a script.
+struct TCharTable {
+    std::array<bool, 256> NameChar{};
+    std::array<bool, 256> Other{};
+
+    TCharTable() {
+        for (int i = 0; i < 256; ++i) {
+            const char c = static_cast<char>(i);
+            NameChar[static_cast<std::size_t>(i)] = IsSqlNameChar(c);
+            Other[static_cast<std::size_t>(i)] = !IsSqlNameChar(c) && c != '\'' && c != '"' &&
+                                                 c != ':' && c != '-' && c != '/' && c != '.' &&
+                                                 c != kNumberMark && c != kStringMark;
+        }
+    }
+
+    bool IsNameChar(char c) const { return NameChar[static_cast<unsigned char>(c)]; }
+    bool IsOther(char c) const { return Other[static_cast<unsigned char>(c)]; }
+};
+
+const TCharTable kChars;
+
 class TShapeReader {
 public:
     TShapeReader(std::string_view text, TTextShape& shape) : text_(text), shape_(shape) {}
@@ -17,6 +42,11 @@ public:
     bool Run() {
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
+            // Blanks, commas and parentheses first: they start no token.
+            if (kChars.IsOther(c)) {
+                CopyOthers();
+                continue;
+            }
             const char next = At(pos_ + 1);
             bool read = true;
             if (c == kNumberMark || c == kStringMark) {
@@ -41,29 +71,35 @@ public:
                 return false;
             }
         }
+        CopyTo(text_.size());
         return true;
     }
 
 private:
     char At(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
 
-    // Copies the run of characters from here that start no token of their
+    // Passes the run of characters from here that start no token of their
     // own kind (blanks, commas, parentheses, operators).
     void CopyOthers() {
-        const std::size_t start = pos_;
         ++pos_;
-        while (pos_ < text_.size() && IsOther(text_[pos_])) {
+        while (pos_ < text_.size() && kChars.IsOther(text_[pos_])) {
             ++pos_;
         }
-        CopyFrom(start);
     }
 
-    static bool IsOther(char c) {
-        return !IsSqlNameChar(c) && c != '\'' && c != '"' && c != ':' && c != '-' && c != '/' &&
-               c != '.' && c != kNumberMark && c != kStringMark;
+    // The key is the text but for its literals: what lies before a literal
+    // is copied in one piece when the literal is met.
+    void CopyTo(std::size_t end) {
+        shape_.Key.append(text_.substr(copied_, end - copied_));
+        copied_ = end;
     }
 
-    void CopyFrom(std::size_t start) { shape_.Key.append(text_.substr(start, pos_ - start)); }
+    // The literal from Start to here becomes Mark in the key.
+    void Replace(std::size_t start, char mark) {
+        CopyTo(start);
+        shape_.Key += mark;
+        copied_ = pos_;
+    }
 
     bool ReadWord() {
         const char c = text_[pos_];
@@ -76,11 +112,9 @@ private:
         if (national && (next == 'q' || next == 'Q') && At(pos_ + 2) == '\'') {
             return false;
         }
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && IsSqlNameChar(text_[pos_])) {
+        while (pos_ < text_.size() && kChars.IsNameChar(text_[pos_])) {
             ++pos_;
         }
-        CopyFrom(start);
         return true;
     }
 
@@ -102,7 +136,7 @@ private:
             return false;
         }
         shape_.Literals.push_back(text_.substr(start, pos_ - start));
-        shape_.Key += kNumberMark;
+        Replace(start, kNumberMark);
         return true;
     }
 
@@ -119,8 +153,9 @@ private:
             return false;
         }
         shape_.Literals.push_back(text_.substr(pos_ + 1, close - pos_ - 1));
-        shape_.Key += kStringMark;
+        const std::size_t start = pos_;
         pos_ = close + 1;
+        Replace(start, kStringMark);
         return true;
     }
 
@@ -129,29 +164,26 @@ private:
         if (close == std::string_view::npos) {
             return false;
         }
-        const std::size_t start = pos_;
         pos_ = close + 1;
-        CopyFrom(start);
         return true;
     }
 
     bool CopyBind() {
-        shape_.Key += ':';
         ++pos_;
         if (At(pos_) == '"') {
             return CopyQuotedName();
         }
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && IsSqlNameChar(text_[pos_])) {
+        while (pos_ < text_.size() && kChars.IsNameChar(text_[pos_])) {
             ++pos_;
         }
-        CopyFrom(start);
         return true;
     }
 
     std::string_view text_;
     TTextShape& shape_;
     std::size_t pos_ = 0;
+    // The text before Copied is in the key.
+    std::size_t copied_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "oracle/OracleVariables.h"
 #include "tests/support/ScriptedLob.h"
@@ -76,6 +77,37 @@ TEST(OracleValue, FloatTextIsTheShortestForm) {
              {big, -big, std::nextafter(big, 0.0), std::nextafter(big, 1e308)}) {
             expectGeneralForm(value);
         }
+    }
+}
+
+// Measuring a value's text (for the statistics) gives the size of the text
+// itself, also for dates outside the usual years and for every number form.
+TEST(OracleValue, TextSizeIsTheSizeOfTheText) {
+    std::vector<TOracleValue> values = {
+        NullValue,
+        "KING",
+        "",
+        0,
+        -42,
+        int64_t{-9223372036854775807} - 1,
+        0.1,
+        -0.0,
+        100000.0,
+        1e300,
+        -2.675,
+        TOracleDate{2026, 12, 11, 22, 36, 59},
+        TOracleDate{2026, 1, 2},
+        TOracleDate{12345, 1, 2},
+        TOracleDate{-4712, 1, 1, 0, 0, 1},
+        std::make_shared<TScriptedLob>(ltClob, "clob text"),
+        std::make_shared<TScriptedLob>(ltBlob, std::string("\x01\xAB", 2)),
+    };
+    for (int64_t cents = -100000; cents <= 100000; cents += 7) {
+        values.emplace_back(static_cast<double>(cents) / 100);
+        values.emplace_back(cents * 1000);
+    }
+    for (const TOracleValue& value : values) {
+        EXPECT_EQ(value.TextSize(), value.AsText().size()) << value.AsText();
     }
 }
 

@@ -75,6 +75,24 @@ TEST_F(SessionStatisticsTest, ChangesAndCommitsAreCounted) {
     EXPECT_GT(committed.at("redo size"), updated.at("redo size"));
 }
 
+TEST_F(SessionStatisticsTest, WorkOutsideTheCallsIsNobodys) {
+    EXPECT_EQ(Run("UPDATE t SET name = UPPER(name)"), 2);
+    // A commit of the session object, not a statement: its page writes are
+    // counted by no call, nor by the next one.
+    session_->Commit();
+    const auto before = Statistics();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM dual"), (TRows{{"1"}}));
+    const auto after = Statistics();
+    auto moved = [&](const std::string& name) { return after.at(name) - before.at(name); };
+    EXPECT_EQ(moved("physical writes"), 0);
+    EXPECT_EQ(moved("redo size"), 0);
+    EXPECT_EQ(moved("user calls"), 1);
+    // A statement that writes counts its own pages again.
+    Run("UPDATE t SET name = LOWER(name)");
+    Run("COMMIT");
+    EXPECT_GT(Statistics().at("physical writes"), after.at("physical writes"));
+}
+
 TEST_F(SessionStatisticsTest, ReadingDoesNotMoveTheReadSession) {
     const auto first = Statistics();
     const auto second = Statistics();

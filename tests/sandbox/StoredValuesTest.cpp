@@ -144,6 +144,42 @@ TEST_F(StoredValuesTest, InsertsThatDifferOnlyInTheirLiteralsStoreEachTheirOwnVa
     EXPECT_EQ(Rows("SELECT t, n FROM s"), (TRows{{"9", "10"}}));
 }
 
+TEST_F(StoredValuesTest, NumberLiteralsOfASharedInsertStoreWhatTheTranslatedStatementStores) {
+    RunAll({"CREATE TABLE shared_n (id NUMBER, n NUMBER)",
+            "CREATE TABLE alone_n (id NUMBER, n NUMBER)"});
+    const char* literals[] = {"0.1",
+                              "1.25",
+                              "2.00",
+                              "5.",
+                              ".5",
+                              "0.07",
+                              "12345.6789",
+                              "123456789012.345",
+                              "999999999999999",
+                              "12345678901234567",
+                              "0003.10",
+                              "4.9e-3",
+                              "1e21"};
+    int id = 0;
+    for (const char* literal : literals) {
+        ++id;
+        for (const char* sign : {"", "-"}) {
+            const std::string key = std::to_string(sign[0] == '-' ? -id : id);
+            // One text shape: after the first, the literals are bound to the
+            // statement the first one made.
+            Run("INSERT INTO shared_n VALUES (" + key + ", " + sign + literal + ")");
+            // A query in the statement: translated with the literal in it.
+            Run("INSERT INTO alone_n SELECT " + key + ", " + sign + literal + " FROM dual");
+        }
+    }
+    const std::string pairs =
+        "SELECT a.id, a.n, b.n FROM shared_n a JOIN alone_n b ON a.id = b.id AND a.n = b.n "
+        "ORDER BY a.id";
+    EXPECT_EQ(Rows(pairs).size(), 2 * std::size(literals));
+    EXPECT_EQ(Rows("SELECT n FROM shared_n ORDER BY id"),
+              Rows("SELECT n FROM alone_n ORDER BY id"));
+}
+
 // What a statement did: the rows it inserted, or its error with its place.
 std::string Outcome(TOracleSession& session, const std::string& sql) {
     try {
