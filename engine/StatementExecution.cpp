@@ -48,11 +48,15 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
         selectDataSet_.Variables().Clear();
         selectDataSet_.SetSQL(statement);
     } else {
-        statementQuery_.Close();
-        statementQuery_.Clear();
+        if (withStatistics) {
+            // The statistics snapshot ran a query of its own on it.
+            statementQuery_.Clear();
+        }
         statementQuery_.SetSQL(statement);
     }
-    BindDeclaredVariables(target);
+    if (!bindVariables_.empty()) {
+        BindDeclaredVariables(target);
+    }
 
     try {
         context.StartTime = std::chrono::steady_clock::now();
@@ -72,19 +76,12 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
         command.Status = csOk;
         AddSmallBlankLine();
         if (FeedBack) {
-            if (isSelect) {
-                AddLine("Выбрано: "_cp + RowCountText(selectDataSet_.RecordCount()), clNavy);
-                if (selectDataSet_.RecNo() > MaxRowCount) {
-                    AddLine("Выведено: "_cp + RowCountText(MaxRowCount), clRed);
-                }
-            } else {
-                AddLine(FeedbackMessage(statementQuery_.FunctionCode(),
-                                        statementQuery_.RowsProcessed()),
-                        clNavy);
-            }
+            PrintFeedback(isSelect);
         }
         if (Timing) {
-            AddLine(ElapsedTimeText(context.EndTime - context.StartTime), clNavy);
+            feedbackText_.clear();
+            AppendElapsedTimeText(feedbackText_, context.EndTime - context.StartTime);
+            AddLine(feedbackText_, clNavy);
         }
         if (!isSelect && (statementQuery_.WarningFlags() & wfCompiledWithErrors) != 0) {
             ReportCompilationErrors(command, context);
@@ -105,6 +102,26 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
         PrintStatistics(command, context);
     }
     AddSmallBlankLine();
+}
+
+void TVlOracleScript::PrintFeedback(bool isSelect) {
+    static const std::string selected = "Выбрано: "_cp;
+    static const std::string shown = "Выведено: "_cp;
+    feedbackText_.clear();
+    if (!isSelect) {
+        AppendFeedbackMessage(feedbackText_, statementQuery_.FunctionCode(),
+                              statementQuery_.RowsProcessed());
+        AddLine(feedbackText_, clNavy);
+        return;
+    }
+    feedbackText_ += selected;
+    AppendRowCountText(feedbackText_, selectDataSet_.RecordCount());
+    AddLine(feedbackText_, clNavy);
+    if (selectDataSet_.RecNo() > MaxRowCount) {
+        feedbackText_.assign(shown);
+        AppendRowCountText(feedbackText_, MaxRowCount);
+        AddLine(feedbackText_, clRed);
+    }
 }
 
 void TVlOracleScript::ReportDatabaseError(bool isSelect, const std::exception& error) {
