@@ -108,21 +108,25 @@ void TFlushingStreamBuffer::WritePending() {
     pending_.clear();
 }
 
+// While output keeps coming the helper wakes when the oldest byte waiting
+// is due (the buffer may have been written and filled again meanwhile);
+// after a quiet delay it waits to be woken. A terminal, flushed line by
+// line, thus wakes it once per delay, not for every line.
 void TFlushingStreamBuffer::FlushLoop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (pending_.empty()) {
-            idle_ = true;
-            wake_.wait(lock);
-            idle_ = false;
-            continue;
-        }
         const auto due = pendingSince_ + delay_;
         if (std::chrono::steady_clock::now() < due) {
             wake_.wait_until(lock, due);
             continue;
         }
-        WritePending();
+        if (!pending_.empty()) {
+            WritePending();
+            continue;
+        }
+        idle_ = true;
+        wake_.wait(lock);
+        idle_ = false;
     }
 }
 

@@ -45,7 +45,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::string pending_;
-    // When the oldest byte of Pending was added.
+    // When the oldest byte of Pending was added (the last time output came
+    // to an empty buffer).
     std::chrono::steady_clock::time_point pendingSince_;
     bool failed_ = false;
     // The helper waits for output to arrive (not for a due time).
