@@ -40,7 +40,14 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
     if (withStatistics) {
         SnapshotStatistics(command, context);
     }
-    const std::string statement = SubstituteVariables(text);
+    // Only a text with "&" can hold a reference; any other is run as it is,
+    // without a copy.
+    std::string substituted;
+    std::string_view statement = text;
+    if (text.find('&') != std::string::npos) {
+        substituted = SubstituteVariables(text);
+        statement = substituted;
+    }
     TOracleStatement& target = isSelect ? static_cast<TOracleStatement&>(selectDataSet_)
                                         : static_cast<TOracleStatement&>(statementQuery_);
     if (isSelect) {
