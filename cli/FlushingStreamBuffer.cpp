@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <stdexcept>
 
 namespace quillmark::cli {
 
@@ -31,28 +34,49 @@ private:
 
 TFlushingStreamBuffer::TFlushingStreamBuffer(int fd, std::chrono::milliseconds delay,
                                              std::size_t capacity)
-    : fd_(fd), delay_(delay), capacity_(capacity) {
-    pending_.reserve(capacity);
+    : fd_(fd), delay_(delay), capacity_(capacity), ring_(new char[capacity]) {
+    if (capacity == 0 || (capacity & (capacity - 1)) != 0) {
+        throw std::invalid_argument("TFlushingStreamBuffer: capacity must be a power of two");
+    }
     const TBlockedSignals blocked;
     flusher_ = std::thread([this] { FlushLoop(); });
 }
 
 TFlushingStreamBuffer::~TFlushingStreamBuffer() {
-    std::unique_lock lock(mutex_);
-    stopping_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     wake_.notify_one();
-    lock.unlock();
     flusher_.join();
-    lock.lock();
-    WritePending();
+    Drain();
 }
 
 std::streamsize TFlushingStreamBuffer::xsputn(const char* text, std::streamsize count) {
-    const std::lock_guard lock(mutex_);
-    if (failed_) {
+    if (failed_.load(std::memory_order_relaxed)) {
         return 0;
     }
-    Append(text, static_cast<std::size_t>(count));
+    auto left = static_cast<std::size_t>(count);
+    while (left > 0) {
+        // Only this thread publishes; what the helper has written may be
+        // overwritten once its count is read (acquire).
+        const uint64_t published = published_.load(std::memory_order_relaxed);
+        const std::size_t room =
+            capacity_ -
+            static_cast<std::size_t>(published - written_.load(std::memory_order_acquire));
+        if (room == 0) {
+            Drain();
+            continue;
+        }
+        const std::size_t piece = std::min(left, room);
+        const std::size_t at = static_cast<std::size_t>(published) & (capacity_ - 1);
+        const std::size_t first = std::min(piece, capacity_ - at);
+        std::memcpy(ring_.get() + at, text, first);
+        std::memcpy(ring_.get(), text + first, piece - first);
+        published_.store(published + piece, std::memory_order_release);
+        text += piece;
+        left -= piece;
+    }
     return count;
 }
 
@@ -60,73 +84,54 @@ TFlushingStreamBuffer::int_type TFlushingStreamBuffer::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) {
         return traits_type::not_eof(c);
     }
-    const std::lock_guard lock(mutex_);
-    if (failed_) {
-        return traits_type::eof();
-    }
     const char byte = traits_type::to_char_type(c);
-    Append(&byte, 1);
-    return c;
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
 }
 
 int TFlushingStreamBuffer::sync() {
+    Drain();
+    return failed_.load(std::memory_order_relaxed) ? -1 : 0;
+}
+
+void TFlushingStreamBuffer::Drain() {
     const std::lock_guard lock(mutex_);
-    WritePending();
-    return failed_ ? -1 : 0;
+    WriteUpTo(published_.load(std::memory_order_acquire));
 }
 
-void TFlushingStreamBuffer::Append(const char* text, std::size_t count) {
-    if (count == 0) {
-        return;
-    }
-    if (pending_.empty()) {
-        pendingSince_ = std::chrono::steady_clock::now();
-        // Only a helper with nothing to wait for needs waking; one that waits
-        // for a due time looks at Pending when it comes.
-        if (idle_) {
-            wake_.notify_one();
-        }
-    }
-    pending_.append(text, count);
-    if (pending_.size() >= capacity_) {
-        WritePending();
-    }
-}
-
-void TFlushingStreamBuffer::WritePending() {
-    std::size_t written = 0;
-    while (!failed_ && written < pending_.size()) {
-        const ssize_t result = ::write(fd_, pending_.data() + written, pending_.size() - written);
+void TFlushingStreamBuffer::WriteUpTo(uint64_t upTo) {
+    uint64_t written = written_.load(std::memory_order_relaxed);
+    while (written < upTo && !failed_.load(std::memory_order_relaxed)) {
+        const std::size_t at = static_cast<std::size_t>(written) & (capacity_ - 1);
+        const std::size_t size = std::min(static_cast<std::size_t>(upTo - written), capacity_ - at);
+        const ssize_t result = ::write(fd_, ring_.get() + at, size);
         if (result > 0) {
-            written += static_cast<std::size_t>(result);
+            written += static_cast<uint64_t>(result);
         } else if (result < 0 && errno == EINTR) {
             continue;
         } else {
-            failed_ = true;
+            failed_.store(true, std::memory_order_relaxed);
         }
     }
-    pending_.clear();
+    // After a failure what is left is dropped with the rest of the output.
+    written_.store(upTo, std::memory_order_release);
 }
 
-// While output keeps coming the helper wakes when the oldest byte waiting
-// is due (the buffer may have been written and filled again meanwhile);
-// after a quiet delay it waits to be woken. A terminal, flushed line by
-// line, thus wakes it once per delay, not for every line.
+// Every delay the helper writes what was published before its last look and
+// is still waiting; newer output waits for the next look. Nobody needs to
+// wake it, which keeps the writer free of locks.
 void TFlushingStreamBuffer::FlushLoop() {
     std::unique_lock lock(mutex_);
+    uint64_t seen = 0;
     while (!stopping_) {
-        const auto due = pendingSince_ + delay_;
-        if (std::chrono::steady_clock::now() < due) {
-            wake_.wait_until(lock, due);
-            continue;
+        wake_.wait_for(lock, delay_);
+        if (stopping_) {
+            break;
         }
-        if (!pending_.empty()) {
-            WritePending();
-            continue;
+        const uint64_t published = published_.load(std::memory_order_acquire);
+        if (written_.load(std::memory_order_relaxed) < seen) {
+            WriteUpTo(published);
         }
-        idle_ = true;
-        wake_.wait(lock);
-        idle_ = false;
+        seen = published;
     }
 }
 

@@ -5,21 +5,29 @@
 // pipe.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
-#include <string>
 #include <thread>
 
 namespace quillmark::cli {
 
+// The writer (the thread that writes to the stream) copies into a ring of
+// Capacity bytes and publishes how far it got; the helper writes what was
+// published. Copying takes no lock, as the output of a query or a script is
+// written piece by piece; the file descriptor is written under the lock,
+// so a flush by the writer waits for a write the helper has begun and the
+// output keeps its order.
 class TFlushingStreamBuffer : public std::streambuf {
 public:
-    // Writes to the file descriptor Fd (left open). Output waits at most
-    // about Delay before the helper writes it; Capacity bytes waiting are
-    // written at once by the writer itself.
+    // Writes to the file descriptor Fd (left open). Output waits one to two
+    // Delays before the helper writes it. Capacity, a power of two, is the
+    // most that waits; a full ring is written by the writer itself.
     TFlushingStreamBuffer(int fd, std::chrono::milliseconds delay, std::size_t capacity);
     TFlushingStreamBuffer(const TFlushingStreamBuffer&) = delete;
     TFlushingStreamBuffer& operator=(const TFlushingStreamBuffer&) = delete;
@@ -33,24 +41,25 @@ protected:
     int sync() override;
 
 private:
-    void Append(const char* text, std::size_t count);
-    // Writes Pending whole (the mutex held); a failed write ends the output
-    // for good, as a reader that went away does.
-    void WritePending();
+    // Writes everything published, the lock taken.
+    void Drain();
+    // Writes the ring up to the published count Upto (the lock held); a
+    // failed write ends the output for good, as a reader that went away does.
+    void WriteUpTo(uint64_t upTo);
     void FlushLoop();
 
     const int fd_;
     const std::chrono::milliseconds delay_;
     const std::size_t capacity_;
+    const std::unique_ptr<char[]> ring_;
+    // Bytes published by the writer and bytes written out since the start;
+    // a byte's place in the ring is its count modulo Capacity.
+    std::atomic<uint64_t> published_{0};
+    std::atomic<uint64_t> written_{0};
+    std::atomic<bool> failed_{false};
+    // Guards the file descriptor and Stopping.
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::string pending_;
-    // When the oldest byte of Pending was added (the last time output came
-    // to an empty buffer).
-    std::chrono::steady_clock::time_point pendingSince_;
-    bool failed_ = false;
-    // The helper waits for output to arrive (not for a due time).
-    bool idle_ = false;
     bool stopping_ = false;
     // Last: started when everything it reads is in place.
     std::thread flusher_;

@@ -23,8 +23,8 @@
 namespace {
 
 constexpr int kExitUsage = 2;
-// Output waits this long at most before it is written, so that the command
-// running shows promptly also in a pipe; this much is written at once.
+// Output waits one to two times this long before it is written, so that the
+// command running shows promptly also in a pipe; at most this much waits.
 constexpr std::chrono::milliseconds kOutputDelay{50};
 constexpr std::size_t kOutputCapacity = 64 * 1024;
 

@@ -87,12 +87,18 @@ TEST(FlushingStreamBufferTest, FlushFullBufferAndEndWriteAtOnce) {
         EXPECT_EQ(pipe.ReadAvailable(), "");
         out.flush();
         EXPECT_EQ(pipe.ReadAvailable(), "ab");
+        out << "ab";
         out << "0123456789";
-        EXPECT_EQ(pipe.ReadAvailable(), "0123456789");
+        EXPECT_EQ(pipe.ReadAvailable(), "ab012345");
         out << "tail";
         EXPECT_EQ(pipe.ReadAvailable(), "");
     }
-    EXPECT_EQ(pipe.ReadAvailable(), "tail");
+    EXPECT_EQ(pipe.ReadAvailable(), "6789tail");
+}
+
+TEST(FlushingStreamBufferTest, TheCapacityIsAPowerOfTwo) {
+    EXPECT_THROW(TFlushingStreamBuffer(1, 1h, 0), std::invalid_argument);
+    EXPECT_THROW(TFlushingStreamBuffer(1, 1h, 12), std::invalid_argument);
 }
 
 TEST(FlushingStreamBufferTest, AFailedWriteFailsTheStreamForGood) {
