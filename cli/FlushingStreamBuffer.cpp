@@ -72,7 +72,9 @@ std::streamsize TFlushingStreamBuffer::xsputn(const char* text, std::streamsize 
         const std::size_t at = static_cast<std::size_t>(published) & (capacity_ - 1);
         const std::size_t first = std::min(piece, capacity_ - at);
         std::memcpy(ring_.get() + at, text, first);
-        std::memcpy(ring_.get(), text + first, piece - first);
+        if (piece > first) {
+            std::memcpy(ring_.get(), text + first, piece - first);
+        }
         published_.store(published + piece, std::memory_order_release);
         text += piece;
         left -= piece;
