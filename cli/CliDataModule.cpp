@@ -53,8 +53,6 @@ TCliDataModule::TCliDataModule(std::unique_ptr<TOracleSession> session, TSetting
             transcript_.AddOutput(piece.Text, piece.Color, piece.Style, piece.Size, piece.NewLine);
         }
     });
-    // The echo of each command shows before the command runs, also in a pipe.
-    script.OnCommand = [this](TVlOracleScript&, bool&) { console_.Out.flush(); };
 }
 
 TCliDataModule::~TCliDataModule() {

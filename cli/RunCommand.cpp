@@ -18,10 +18,8 @@ namespace quillmark::cli {
 
 namespace {
 
-// Writes a line of the core, in red when colours are on, through Buffer.
-void WriteColouredLine(std::ostream& out, std::string& buffer, const std::string& cp1251, bool red,
-                       bool colors) {
-    buffer.clear();
+// Adds a line of the core, in red when colours are on, to Buffer.
+void AddColouredLine(std::string& buffer, const std::string& cp1251, bool red, bool colors) {
     const bool coloured = red && colors;
     if (coloured) {
         buffer += StyleSequence(clRed, {});
@@ -31,17 +29,27 @@ void WriteColouredLine(std::ostream& out, std::string& buffer, const std::string
         buffer += kStyleReset;
     }
     buffer += '\n';
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
-// After the output: the command list with its marks and the error count.
+// After the output: the command list with its marks and the error count,
+// written in pieces of some size (a list of many thousand commands is
+// written in a few calls).
 void PrintRunSummary(TMainDM& dm, const TRunConsole& console) {
+    constexpr std::size_t kPiece = 32 * 1024;
     std::string buffer;
+    const auto writeBuffer = [&console, &buffer] {
+        console.Out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        buffer.clear();
+    };
     for (const TCommandRow& row : dm.CommandRows()) {
-        WriteColouredLine(console.Out, buffer, row.Text, row.Color == clRed, console.Colors);
+        AddColouredLine(buffer, row.Text, row.Color == clRed, console.Colors);
+        if (buffer.size() >= kPiece) {
+            writeBuffer();
+        }
     }
     const TCountLabel& errors = dm.Counts().ErrorCount;
-    WriteColouredLine(console.Out, buffer, errors.Text, errors.Red, console.Colors);
+    AddColouredLine(buffer, errors.Text, errors.Red, console.Colors);
+    writeBuffer();
     console.Out.flush();
 }
 

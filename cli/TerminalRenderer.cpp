@@ -1,6 +1,6 @@
 #include "cli/TerminalRenderer.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cli/TerminalText.h"
@@ -10,10 +10,24 @@ namespace quillmark::cli {
 
 namespace {
 
-// Bytes that would reach the terminal as control characters. 0x98 is
-// undefined in Windows-1251 and converts to the C1 control U+0098.
-bool IsControl(unsigned char byte) {
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0x98;
+// Where the next line break (CR or LF) from From is; Text's size when none.
+// Eight bytes without a control character (none below 0x20: a borrow test,
+// exact as it is only asked whether any byte is) are passed at once.
+std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    while (from + sizeof(uint64_t) <= text.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if (((word - kOnes * 0x20) & ~word & kHighBits) != 0) {
+            break;
+        }
+        from += sizeof word;
+    }
+    while (from < text.size() && text[from] != '\r' && text[from] != '\n') {
+        ++from;
+    }
+    return from;
 }
 
 }  // namespace
@@ -68,48 +82,42 @@ TTerminalRenderer::TTerminalRenderer(std::ostream& out, bool colors, bool flushL
     : out_(out), colors_(colors), flushLines_(flushLines) {}
 
 void TTerminalRenderer::Write(const TOutputPiece& piece) {
-    // Printable ASCII without colours, the most of a plain run's output (rows
-    // of a query, echoed statements), goes out as it is.
-    if (!colors_ && PrintableAsciiPrefix(piece.Text) == piece.Text.size()) {
-        pending_.assign(piece.Text);
-        if (!piece.Text.empty()) {
-            atLineStart_ = false;
-        }
-        if (piece.NewLine) {
-            pending_ += '\n';
-            atLineStart_ = true;
-        }
-        out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-        if (piece.NewLine && flushLines_) {
-            out_.flush();
-        }
-        return;
-    }
-    const std::string sequence = colors_ ? StyleSequence(piece.Color, piece.Style) : std::string();
     const std::string_view text = piece.Text;
     pending_.clear();
     bool endedLine = false;
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') {
-            continue;
+    // Printable ASCII without colours, the most of a plain run's output (rows
+    // of a query, echoed statements), goes out as it is.
+    if (!colors_ && PrintableAsciiPrefix(text) == text.size()) {
+        pending_.append(text);
+        if (!text.empty()) {
+            atLineStart_ = false;
         }
-        AddRun(text.substr(runStart, i - runStart), sequence);
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++i;
+    } else {
+        const std::string sequence =
+            colors_ ? StyleSequence(piece.Color, piece.Style) : std::string();
+        std::size_t runStart = 0;
+        for (std::size_t i = FindLineBreak(text, 0); i < text.size();
+             i = FindLineBreak(text, runStart)) {
+            AddRun(text.substr(runStart, i - runStart), sequence);
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            pending_ += '\n';
+            atLineStart_ = true;
+            endedLine = true;
+            runStart = i + 1;
         }
-        pending_ += '\n';
-        atLineStart_ = true;
-        endedLine = true;
-        runStart = i + 1;
+        AddRun(text.substr(runStart), sequence);
     }
-    AddRun(text.substr(runStart), sequence);
     if (piece.NewLine) {
         pending_ += '\n';
         atLineStart_ = true;
         endedLine = true;
     }
-    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    // Straight into the stream's buffer: the stream's own checks around a
+    // write (tied stream, unit buffering) never apply to the output stream
+    // and cost as much as the copy; a failed write fails its next flush.
+    out_.rdbuf()->sputn(pending_.data(), static_cast<std::streamsize>(pending_.size()));
     if (endedLine && flushLines_) {
         out_.flush();
     }
@@ -128,30 +136,7 @@ void TTerminalRenderer::AddRun(std::string_view text, const std::string& sequenc
         return;
     }
     pending_ += sequence;
-    // Printable ASCII is copied in runs, other letters converted in runs,
-    // control characters replaced one by one.
-    std::size_t runStart = 0;
-    for (std::size_t i = PrintableAsciiPrefix(text); i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte < 0x7F) {
-            continue;
-        }
-        pending_.append(text.data() + runStart, i - runStart);
-        if (IsControl(byte)) {
-            pending_ += '?';
-            runStart = i + 1;
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80 &&
-               !IsControl(static_cast<unsigned char>(text[end]))) {
-            ++end;
-        }
-        AppendCp1251AsUtf8(pending_, text.substr(i, end - i));
-        runStart = end;
-        i = end - 1;
-    }
-    pending_.append(text.data() + runStart, text.size() - runStart);
+    AppendOutputText(pending_, text);
     if (!sequence.empty()) {
         pending_ += kStyleReset;
     }

@@ -65,8 +65,13 @@ void TTerminalUi::ShowMessage(const std::string& text) {
     ErrLine(TerminalText(Trimmed(text)));
 }
 
+TTerminalInput& TTerminalUi::Terminal() {
+    options_.Err.flush();
+    return *options_.Input;
+}
+
 std::optional<std::string> TTerminalUi::Ask(const std::string& prompt, bool echo) {
-    std::optional<std::string> answer = options_.Input->ReadLine(TerminalText(prompt), echo);
+    std::optional<std::string> answer = Terminal().ReadLine(TerminalText(prompt), echo);
     if (answer) {
         *answer = Utf8ToCp1251(*answer);
     }
@@ -136,8 +141,7 @@ int TTerminalUi::DatabaseLogon(TOracleSession& session, bool errorsInBoxes) {
     }
     for (int attempt = 0; attempt < kLogonAttempts; ++attempt) {
         ClearStatusLine();
-        options_.Input->Write(TerminalText("Подключение к базе данных (Ctrl+D — отмена)"_cp) +
-                              "\n");
+        Terminal().Write(TerminalText("Подключение к базе данных (Ctrl+D — отмена)"_cp) + "\n");
         const std::optional<std::string> user =
             AskField("Имя пользователя"_cp, session.LogonUsername(), false);
         if (!user) {
@@ -203,7 +207,7 @@ bool TTerminalUi::ChangePasswordDialog(const std::string& userName, std::string&
             "Смена пароля пользователя: нет терминала, чтобы спросить новый пароль"_cp);
     }
     ClearStatusLine();
-    options_.Input->Write(
+    Terminal().Write(
         TerminalText("Смена пароля пользователя "_cp + userName + " (Ctrl+D — отмена)"_cp) + "\n");
     for (;;) {
         std::string oldField;
@@ -227,7 +231,7 @@ bool TTerminalUi::ChangePasswordDialog(const std::string& userName, std::string&
             oldPassword = ownPassword ? oldField : *fresh;
             return true;
         }
-        options_.Input->Write(TerminalText("Введённые пароли не совпадают"_cp) + "\n");
+        Terminal().Write(TerminalText("Введённые пароли не совпадают"_cp) + "\n");
     }
 }
 

@@ -65,6 +65,9 @@ private:
     // Writes a line (UTF-8) on Err.
     void ErrLine(const std::string& utf8);
     void ReportLogonError(const std::string& message, bool errorsInBoxes);
+    // The terminal, once everything printed so far is written: Err is
+    // flushed, and with it the script's output tied to it.
+    TTerminalInput& Terminal();
     // A question on the terminal, text in Windows-1251; nothing at the end of input.
     std::optional<std::string> Ask(const std::string& prompt, bool echo);
     // A field of the logon form: Label, the Current value in brackets (a

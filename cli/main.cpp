@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "cli/AnalyzeCommand.h"
 #include "cli/CliOptions.h"
 #include "cli/CompileCommand.h"
+#include "cli/FlushingStreamBuffer.h"
 #include "cli/ListCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/RunSettings.h"
@@ -21,6 +23,10 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+// Output waits one to two times this long before it is written, so that the
+// command running shows promptly also in a pipe; at most this much waits.
+constexpr std::chrono::milliseconds kOutputDelay{50};
+constexpr std::size_t kOutputCapacity = 64 * 1024;
 
 }  // namespace
 
@@ -57,6 +63,10 @@ int main(int argc, char** argv) {
     // A reader that went away ends the output, not the program with its
     // session and files half done.
     std::signal(SIGPIPE, SIG_IGN);
+    // Standard error stays tied to standard output: whatever goes to it
+    // writes the output before it first, so the two keep their order.
+    TFlushingStreamBuffer outputBuffer(STDOUT_FILENO, kOutputDelay, kOutputCapacity);
+    const TStreamBufferScope outputScope(std::cout, outputBuffer);
     const bool isTerminal = ::isatty(STDOUT_FILENO) == 1;
     const std::unique_ptr<TTerminalInput> input = TTerminalInput::Open();
     const char* path = std::getenv("PATH");

@@ -16,14 +16,23 @@ void EchoCommand(TScriptOutput& output, std::string_view sourceText, std::string
     // Each line ends at a CR.
     for (std::size_t i = sourceText.find('\r'); i != std::string_view::npos;
          i = sourceText.find('\r', i + 1)) {
-        // The line without its LF characters, copied in runs between them.
-        line.clear();
+        // The line without its LF characters: the one of the CR LF before it
+        // is left out, a copy made (in runs between them) only for others.
         std::string_view rest = sourceText.substr(lineStart, i - lineStart);
-        for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
-            line.append(rest.substr(0, lf));
-            rest.remove_prefix(lf + 1);
+        if (!rest.empty() && rest.front() == '\n') {
+            rest.remove_prefix(1);
         }
-        line.append(rest);
+        std::string_view shown = rest;
+        if (rest.find('\n') != std::string_view::npos) {
+            line.clear();
+            for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos;
+                 lf = rest.find('\n')) {
+                line.append(rest.substr(0, lf));
+                rest.remove_prefix(lf + 1);
+            }
+            line.append(rest);
+            shown = line;
+        }
         lineStart = i + 1;
         ++lineNumber;
         if (lineNumber == 1) {
@@ -34,7 +43,7 @@ void EchoCommand(TScriptOutput& output, std::string_view sourceText, std::string
             std::snprintf(number, sizeof number, "%3d> ", lineNumber);
             output.AddOutput(indent + number, clMaroon, {fsBold}, 10, false);
         }
-        output.AddOutput(line, clBlack, {fsBold}, 10, true);
+        output.AddOutput(shown, clBlack, {fsBold}, 10, true);
     }
 }
 
@@ -51,6 +60,12 @@ std::string EchoPrompt(std::string_view invitation, bool showTime) {
 }
 
 std::string ElapsedTimeText(std::chrono::nanoseconds elapsed) {
+    std::string text;
+    AppendElapsedTimeText(text, elapsed);
+    return text;
+}
+
+void AppendElapsedTimeText(std::string& out, std::chrono::nanoseconds elapsed) {
     if (elapsed.count() < 0) {
         elapsed = std::chrono::nanoseconds(0);
     }
@@ -60,18 +75,15 @@ std::string ElapsedTimeText(std::chrono::nanoseconds elapsed) {
     static const std::string prefix = "Затрачено времени: "_cp;
     static const std::string suffix = " секунд(ы) "_cp;
     char seconds[24];
-    std::string text;
-    text.reserve(prefix.size() + sizeof seconds + 4 + suffix.size());
-    text = prefix;
+    out += prefix;
     const auto written = std::to_chars(seconds, seconds + sizeof seconds, millis / 1000);
-    text.append(seconds, written.ptr);
+    out.append(seconds, written.ptr);
     const auto fraction = static_cast<int>(millis % 1000);
-    text += '.';
-    text += static_cast<char>('0' + fraction / 100);
-    text += static_cast<char>('0' + fraction / 10 % 10);
-    text += static_cast<char>('0' + fraction % 10);
-    text += suffix;
-    return text;
+    out += '.';
+    out += static_cast<char>('0' + fraction / 100);
+    out += static_cast<char>('0' + fraction / 10 % 10);
+    out += static_cast<char>('0' + fraction % 10);
+    out += suffix;
 }
 
 }  // namespace quillmark

@@ -20,5 +20,7 @@ std::string EchoPrompt(std::string_view invitation, bool showTime);
 // "Затрачено времени: S.mmm секунд(ы) ": the true duration in whole seconds
 // and three-digit milliseconds.
 std::string ElapsedTimeText(std::chrono::nanoseconds elapsed);
+// The same, appended to Out.
+void AppendElapsedTimeText(std::string& out, std::chrono::nanoseconds elapsed);
 
 }  // namespace quillmark

@@ -67,59 +67,59 @@ std::string Cp1251ToUtf8(std::string_view text) {
     return out;
 }
 
-void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
-    // The UTF-8 bytes of 0x80..0xFF, made once.
-    struct TSequence {
-        std::array<char, 3> Bytes{};
-        std::size_t Length = 0;
-    };
-    static const std::array<TSequence, 128> kSequences = [] {
-        std::array<TSequence, 128> sequences;
-        for (std::size_t i = 0; i < sequences.size(); ++i) {
+const TUtf8Table& Cp1251Utf8Table() {
+    static const TUtf8Table table = [] {
+        TUtf8Table built;
+        for (std::size_t byte = 0; byte < built.size(); ++byte) {
             std::string bytes;
-            AppendUtf8(bytes, CodePointOf(static_cast<unsigned char>(0x80 + i)));
-            std::copy(bytes.begin(), bytes.end(), sequences[i].Bytes.begin());
-            sequences[i].Length = bytes.size();
+            AppendUtf8(bytes, CodePointOf(static_cast<unsigned char>(byte)));
+            std::copy(bytes.begin(), bytes.end(), built[byte].Bytes.begin());
+            built[byte].Length = static_cast<uint8_t>(bytes.size());
         }
-        return sequences;
+        return built;
     }();
-    out.reserve(out.size() + text.size() + text.size() / 2);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // A run of ASCII is copied as it is; it is found eight bytes at a time.
-        const std::size_t asciiStart = i;
-        constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-        while (i + sizeof(uint64_t) <= text.size()) {
+    return table;
+}
+
+void AppendThroughTable(std::string& out, std::string_view text, const TUtf8Table& table) {
+    static_assert(sizeof(TUtf8Char) == 4, "a form is copied as one word");
+    // The text goes eight bytes at a time into a local buffer, and the buffer
+    // into Out once per chunk. Eight printable bytes are copied as they are;
+    // otherwise each byte's form is copied whole, length byte included, and
+    // the end moved by its length: no branch per byte.
+    constexpr std::size_t kWord = sizeof(uint64_t);
+    constexpr std::size_t kChunk = 64;
+    std::array<char, kChunk * 3 + 1> converted;
+    while (!text.empty()) {
+        const std::size_t count = std::min(text.size(), kChunk);
+        char* next = converted.data();
+        std::size_t i = 0;
+        for (; i + kWord <= count; i += kWord) {
             uint64_t word = 0;
-            std::memcpy(&word, text.data() + i, sizeof word);
-            if ((word & kHighBits) != 0) {
-                break;
+            std::memcpy(&word, text.data() + i, kWord);
+            if (AllPrintableAscii(word)) {
+                std::memcpy(next, &word, kWord);
+                next += kWord;
+                continue;
             }
-            i += sizeof word;
-        }
-        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-        }
-        out.append(text.data() + asciiStart, i - asciiStart);
-        // A run of other bytes is written straight into the string.
-        const std::size_t highStart = i;
-        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80) {
-            ++i;
-        }
-        if (i == highStart) {
-            continue;
-        }
-        const std::size_t at = out.size();
-        out.resize(at + 3 * (i - highStart));
-        char* next = out.data() + at;
-        for (std::size_t k = highStart; k < i; ++k) {
-            const TSequence& sequence = kSequences[static_cast<unsigned char>(text[k]) - 0x80];
-            for (std::size_t b = 0; b < sequence.Length; ++b) {
-                *next++ = sequence.Bytes[b];
+            for (std::size_t k = i; k < i + kWord; ++k) {
+                const TUtf8Char& form = table[static_cast<unsigned char>(text[k])];
+                std::memcpy(next, &form, sizeof form);
+                next += form.Length;
             }
         }
-        out.resize(static_cast<std::size_t>(next - out.data()));
+        for (; i < count; ++i) {
+            const TUtf8Char& form = table[static_cast<unsigned char>(text[i])];
+            std::memcpy(next, &form, sizeof form);
+            next += form.Length;
+        }
+        out.append(converted.data(), static_cast<std::size_t>(next - converted.data()));
+        text.remove_prefix(count);
     }
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
+    AppendThroughTable(out, text, Cp1251Utf8Table());
 }
 
 std::string Utf8ToCp1251(std::string_view text) {

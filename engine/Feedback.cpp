@@ -1,6 +1,7 @@
 #include "engine/Feedback.h"
 
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <string_view>
 
@@ -121,14 +122,22 @@ constexpr TFeedbackEntry kFeedback[] = {
 }  // namespace
 
 std::string RowCountText(int64_t count) {
+    std::string text;
+    AppendRowCountText(text, count);
+    return text;
+}
+
+void AppendRowCountText(std::string& out, int64_t count) {
     // Printed after every statement: the words are converted once.
     static const std::string rows = Utf8ToCp1251(" строк");
     static const std::string row = Utf8ToCp1251(" строка");
     static const std::string fewRows = Utf8ToCp1251(" строки");
-    std::string text = std::to_string(count);
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), count);
+    out.append(digits, written.ptr);
     const std::string* word = &rows;
     if (count < 11 || count > 20) {
-        switch (text.back()) {
+        switch (written.ptr[-1]) {
             case '1':
                 word = &row;
                 break;
@@ -141,11 +150,16 @@ std::string RowCountText(int64_t count) {
                 break;
         }
     }
-    text += *word;
-    return text;
+    out += *word;
 }
 
 std::string FeedbackMessage(int code, int64_t count) {
+    std::string text;
+    AppendFeedbackMessage(text, code, count);
+    return text;
+}
+
+void AppendFeedbackMessage(std::string& out, int code, int64_t count) {
     constexpr std::size_t kCount = std::size(kFeedback);
     static const std::array<std::string, kCount> texts = [] {
         std::array<std::string, kCount> converted;
@@ -154,12 +168,17 @@ std::string FeedbackMessage(int code, int64_t count) {
         }
         return converted;
     }();
+    static const std::string done = "Выполнено"_cp;
     for (std::size_t i = 0; i < kCount; ++i) {
         if (kFeedback[i].code == code) {
-            return kFeedback[i].withCount ? texts[i] + RowCountText(count) : texts[i];
+            out += texts[i];
+            if (kFeedback[i].withCount) {
+                AppendRowCountText(out, count);
+            }
+            return;
         }
     }
-    return "Выполнено"_cp;
+    out += done;
 }
 
 }  // namespace quillmark

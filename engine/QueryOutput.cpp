@@ -46,24 +46,26 @@ void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
         AddOutput(WithoutFirstCharacter(heading), color, {fsBold}, 10, true);
         AddOutput(TrimLeft(underline), color, {fsBold}, 10, true);
     }
+    // Each value cut or padded to its column, one space between columns: a
+    // row is a line of blanks with the values copied to their columns.
+    std::vector<std::size_t> widths;
+    std::size_t rowWidth = 0;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        widths.push_back(static_cast<std::size_t>(std::max(dataSet.Field(i).DisplayWidth(), 0)));
+        rowWidth += (i > 0 ? 1 : 0) + widths.back();
+    }
     std::string rowText;
     while (!dataSet.Eof()) {
         if (command.Kind == ckSelect && dataSet.RecNo() > MaxRowCount) {
             break;
         }
         if (!Wrap) {
-            // Each value cut or padded to its column, one space between columns.
-            rowText.clear();
-            for (int i = 0; i < dataSet.FieldCount(); ++i) {
-                const TOracleField& field = dataSet.Field(i);
-                const auto width = static_cast<std::size_t>(std::max(field.DisplayWidth(), 0));
-                if (i > 0) {
-                    rowText += ' ';
-                }
-                const std::string& text = dataSet.FieldText(i);
-                const std::size_t shown = std::min(text.size(), width);
-                rowText.append(text, 0, shown);
-                rowText.append(width - shown, ' ');
+            rowText.assign(rowWidth, ' ');
+            std::size_t column = 0;
+            for (std::size_t i = 0; i < widths.size(); ++i) {
+                const std::string& text = dataSet.FieldText(static_cast<int>(i));
+                text.copy(rowText.data() + column, std::min(text.size(), widths[i]));
+                column += widths[i] + 1;
             }
             AddLine(rowText, color);
         } else {

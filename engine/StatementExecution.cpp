@@ -40,7 +40,14 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
     if (withStatistics) {
         SnapshotStatistics(command, context);
     }
-    const std::string statement = SubstituteVariables(text);
+    // Only a text with "&" can hold a reference; any other is run as it is,
+    // without a copy.
+    std::string substituted;
+    std::string_view statement = text;
+    if (text.find('&') != std::string::npos) {
+        substituted = SubstituteVariables(text);
+        statement = substituted;
+    }
     TOracleStatement& target = isSelect ? static_cast<TOracleStatement&>(selectDataSet_)
                                         : static_cast<TOracleStatement&>(statementQuery_);
     if (isSelect) {
@@ -48,11 +55,15 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
         selectDataSet_.Variables().Clear();
         selectDataSet_.SetSQL(statement);
     } else {
-        statementQuery_.Close();
-        statementQuery_.Clear();
+        if (withStatistics) {
+            // The statistics snapshot ran a query of its own on it.
+            statementQuery_.Clear();
+        }
         statementQuery_.SetSQL(statement);
     }
-    BindDeclaredVariables(target);
+    if (!bindVariables_.empty()) {
+        BindDeclaredVariables(target);
+    }
 
     try {
         context.StartTime = std::chrono::steady_clock::now();
@@ -72,19 +83,12 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
         command.Status = csOk;
         AddSmallBlankLine();
         if (FeedBack) {
-            if (isSelect) {
-                AddLine("Выбрано: "_cp + RowCountText(selectDataSet_.RecordCount()), clNavy);
-                if (selectDataSet_.RecNo() > MaxRowCount) {
-                    AddLine("Выведено: "_cp + RowCountText(MaxRowCount), clRed);
-                }
-            } else {
-                AddLine(FeedbackMessage(statementQuery_.FunctionCode(),
-                                        statementQuery_.RowsProcessed()),
-                        clNavy);
-            }
+            PrintFeedback(isSelect);
         }
         if (Timing) {
-            AddLine(ElapsedTimeText(context.EndTime - context.StartTime), clNavy);
+            feedbackText_.clear();
+            AppendElapsedTimeText(feedbackText_, context.EndTime - context.StartTime);
+            AddLine(feedbackText_, clNavy);
         }
         if (!isSelect && (statementQuery_.WarningFlags() & wfCompiledWithErrors) != 0) {
             ReportCompilationErrors(command, context);
@@ -105,6 +109,26 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
         PrintStatistics(command, context);
     }
     AddSmallBlankLine();
+}
+
+void TVlOracleScript::PrintFeedback(bool isSelect) {
+    static const std::string selected = "Выбрано: "_cp;
+    static const std::string shown = "Выведено: "_cp;
+    feedbackText_.clear();
+    if (!isSelect) {
+        AppendFeedbackMessage(feedbackText_, statementQuery_.FunctionCode(),
+                              statementQuery_.RowsProcessed());
+        AddLine(feedbackText_, clNavy);
+        return;
+    }
+    feedbackText_ += selected;
+    AppendRowCountText(feedbackText_, selectDataSet_.RecordCount());
+    AddLine(feedbackText_, clNavy);
+    if (selectDataSet_.RecNo() > MaxRowCount) {
+        feedbackText_.assign(shown);
+        AppendRowCountText(feedbackText_, MaxRowCount);
+        AddLine(feedbackText_, clRed);
+    }
 }
 
 void TVlOracleScript::ReportDatabaseError(bool isSelect, const std::exception& error) {

@@ -213,6 +213,7 @@ private:
     void DispatchCommand(TVlOracleCommand& command, TCommandContext& context);
     void RunExecuteCommand(TVlOracleCommand& command, TCommandContext& context);
     void MeasureFetchedRecord(TOracleDataSet& dataSet);
+    void PrintFeedback(bool isSelect);
     void ReportDatabaseError(bool isSelect, const std::exception& error);
     void ReportCompilationErrors(const TVlOracleCommand& command, TCommandContext& context);
 
@@ -240,6 +241,8 @@ private:
     TAutoTraceStatistics statistics_;
 
     TScriptOutput output_;
+    // The feedback and elapsed-time lines are written here, one after another.
+    std::string feedbackText_;
     std::map<int32_t, TCommandHandler> commandHandlers_;
 };
 

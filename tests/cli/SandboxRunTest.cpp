@@ -1,8 +1,14 @@
 // "quillmark-cli run" end to end on the embedded sandbox: the program as a
 // user starts it, with a real database behind it.
+#include <poll.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "app/Settings.h"
@@ -38,6 +44,64 @@ protected:
     }
 
     TTemporaryFolder folder_;
+};
+
+// The output of a running program, read from its pipe as it comes.
+class TRunningCli {
+public:
+    explicit TRunningCli(const std::string& arguments)
+        : pipe_(popen(("'" + std::string(QM_CLI_PATH) + "' " + arguments).c_str(), "r")) {
+        if (pipe_ == nullptr) {
+            throw std::runtime_error("popen failed");
+        }
+    }
+    TRunningCli(const TRunningCli&) = delete;
+    TRunningCli& operator=(const TRunningCli&) = delete;
+    ~TRunningCli() { Finish(); }
+
+    // Reads until Text came, the output ended or a minute passed; everything
+    // read so far.
+    const std::string& ReadUntil(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!ended_ && out_.find(text) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{fileno(pipe_), POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t count = ::read(fileno(pipe_), buffer, sizeof buffer);
+            if (count > 0) {
+                out_.append(buffer, static_cast<std::size_t>(count));
+            } else {
+                ended_ = true;
+            }
+        }
+        return out_;
+    }
+
+    // Reads the rest and waits for the program; its exit code.
+    int Finish() {
+        if (pipe_ == nullptr) {
+            return exitCode_;
+        }
+        char buffer[4096];
+        ssize_t count;
+        while ((count = ::read(fileno(pipe_), buffer, sizeof buffer)) > 0) {
+            out_.append(buffer, static_cast<std::size_t>(count));
+        }
+        const int status = pclose(pipe_);
+        pipe_ = nullptr;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitCode_;
+    }
+    const std::string& Out() const { return out_; }
+
+private:
+    FILE* pipe_;
+    std::string out_;
+    bool ended_ = false;
+    int exitCode_ = -1;
 };
 
 TEST_F(SandboxRunTest, AScriptRunsInMemoryAndPrintsItsResults) {
@@ -143,6 +207,46 @@ TEST_F(SandboxRunTest, TheBundledDeploymentExampleRunsOnAFreshSandbox) {
     const std::string document = ReadWholeFile(rtf);
     EXPECT_TRUE(document.starts_with("{\\rtf")) << document.substr(0, 100);
     EXPECT_TRUE(Contains(document, "PLS-00113"));
+}
+
+// A command that runs for long shows in a pipe while it runs, not only when
+// the next one starts or the program ends.
+TEST_F(SandboxRunTest, TheEchoOfARunningCommandReachesAPipeAtOnce) {
+    const std::string path = folder_.File("slow.sql");
+    WriteWholeFile(path, "select 1 from dual;\nbegin dbms_lock.sleep(2); end;\n/\n");
+    TRunningCli cli("run '" + path + "' --connect quillmark/quillmark@SANDBOX:MEMORY 2>&1");
+    const std::string echo = "SQL> begin dbms_lock.sleep(2); end;\n";
+    const std::string early = cli.ReadUntil(echo);
+    ASSERT_TRUE(Contains(early, echo)) << early;
+    EXPECT_FALSE(Contains(early, "PL/SQL procedure successfully completed")) << early;
+    EXPECT_EQ(cli.Finish(), 0) << cli.Out();
+    EXPECT_TRUE(Contains(cli.Out(), "PL/SQL procedure successfully completed")) << cli.Out();
+}
+
+// Standard error joined to standard output: the program's messages stand
+// between the script's lines where they were printed. SPOOL OUT without lp
+// reports on standard error in the middle of the run.
+TEST_F(SandboxRunTest, MessagesOnStandardErrorKeepTheirPlaceInTheOutput) {
+    const TRunResult result = Run("spool " + folder_.File("out.lst") +
+                                      "\n"
+                                      "select 1 from dual;\n"
+                                      "spool out\n"
+                                      "select 2 from dual;\n",
+                                  "--connect quillmark/quillmark@SANDBOX:MEMORY",
+                                  "PATH='" + folder_.Path().string() + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    const std::string expected[] = {
+        "Quillmark Sandbox Release",
+        "\nВыполнение скрипта...\nSQL> spool",
+        "\nSQL> spool out\nОшибка печати текста. (команда lp не найдена)\nSQL> select 2",
+        "\nСкрипт выполнен\n1. ( 1 )",
+    };
+    std::size_t at = 0;
+    for (const std::string& part : expected) {
+        const std::size_t found = result.out.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << result.out;
+        at = found + part.size();
+    }
 }
 
 }  // namespace

@@ -90,6 +90,25 @@ TEST(TerminalRendererTest, LineBreaksOfEveryKindBecomeLf) {
     EXPECT_EQ(out.str(), "a\nb\nc\nd\n\n\n");
 }
 
+// Line breaks are looked for eight bytes at a time: each kind is found at
+// every place of a text longer than that, among letters of both halves.
+TEST(TerminalRendererTest, ALineBreakIsFoundWhereverItStands) {
+    for (const std::string_view lineBreak : {"\r\n", "\r", "\n"}) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            const std::string text = Utf8ToCp1251("абв") + std::string(17, 'x');
+            const std::string broken =
+                text.substr(0, at) + std::string(lineBreak) + text.substr(at);
+            std::ostringstream out;
+            TTerminalRenderer renderer(out, false, false);
+            renderer.Write(TOutputPiece{
+                .Text = broken, .Color = clBlack, .Style = {}, .Size = 10, .NewLine = true});
+            EXPECT_EQ(out.str(), Cp1251ToUtf8(text.substr(0, at)) + "\n" +
+                                     Cp1251ToUtf8(text.substr(at)) + "\n")
+                << at;
+        }
+    }
+}
+
 TEST(TerminalRendererTest, ControlCharactersFromTheScriptCannotActOnTheTerminal) {
     std::ostringstream out;
     TTerminalRenderer renderer(out, true, false);

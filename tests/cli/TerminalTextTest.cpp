@@ -55,5 +55,30 @@ TEST(TerminalTextTest, PrintableRunEndsAtTheFirstOtherByteWherever) {
     EXPECT_EQ(PrintableAsciiPrefix(""), 0u);
 }
 
+// Every byte at every place of a text longer than one chunk of the
+// conversion: the script's output differs from other texts only in the
+// undefined byte 0x98, which is a C1 control in UTF-8.
+TEST(TerminalTextTest, EveryByteConvertsAtEveryPlace) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool control = (byte < 0x20 && c != '\t') || byte == 0x7F;
+        const std::string single(1, c);
+        const std::string terminal = control ? "?" : Cp1251ToUtf8(single);
+        const std::string output = byte == 0x98 ? "?" : terminal;
+        for (const std::size_t at : {0, 7, 8, 63, 64, 65, 69}) {
+            std::string text = "abcdefgh" + Utf8ToCp1251("жёлтый") + std::string(60, 'x');
+            text[at] = c;
+            const std::string before = Cp1251ToUtf8(text.substr(0, at));
+            const std::string after = Cp1251ToUtf8(text.substr(at + 1));
+            std::string buffer = "> ";
+            AppendTerminalText(buffer, text);
+            EXPECT_EQ(buffer, "> " + before + terminal + after) << byte << " at " << at;
+            buffer = "> ";
+            AppendOutputText(buffer, text);
+            EXPECT_EQ(buffer, "> " + before + output + after) << byte << " at " << at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::cli
