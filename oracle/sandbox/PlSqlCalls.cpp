@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "oracle/sandbox/ErrorMapper.h"
+#include "oracle/sandbox/PlSqlErrors.h"
 #include "oracle/sandbox/PlSqlInterpreter.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxResolver.h"
@@ -15,12 +16,6 @@
 namespace quillmark::sandbox::plsql {
 
 namespace {
-
-EOracleError CompileError(TSourcePos pos, const std::string& text) {
-    const std::string at = "ORA-06550: line " + std::to_string(pos.Line) + ", column " +
-                           std::to_string(pos.Column) + ":\n";
-    return EOracleError(at + text + "\n" + at + "PL/SQL: Statement ignored", 6550);
-}
 
 std::size_t RequiredParameters(const TPlSqlSubprogram& subprogram) {
     std::size_t required = 0;
@@ -73,7 +68,7 @@ std::shared_ptr<TPlSqlUnit> TInterpreter::LoadUnit(const TObjectRecord& found, T
         session_.CatalogChanged();
         object = catalog.ObjectById(object.Id).value_or(object);
         if (object.Status != "VALID") {
-            throw CompileError(
+            throw PlsStatementError(
                 pos, "PLS-00905: object " + object.Owner + "." + object.Name + " is invalid");
         }
     }
@@ -112,8 +107,8 @@ std::shared_ptr<TPlSqlUnit> TInterpreter::LoadUnit(const TObjectRecord& found, T
         return parsed.Unit;
     } catch (const TPlSqlSyntaxError&) {
         state_.Units.erase(object.Id);
-        throw CompileError(pos,
-                           "PLS-00905: object " + object.Owner + "." + object.Name + " is invalid");
+        throw PlsStatementError(
+            pos, "PLS-00905: object " + object.Owner + "." + object.Name + " is invalid");
     }
 }
 
@@ -217,11 +212,11 @@ bool TInterpreter::TryCall(const TPlSqlExpr& expr, TScope& scope, TOracleValue* 
     TOracleValue& out = result != nullptr ? *result : ignored;
     auto call = [&](const TCallee& callee) {
         if (!statement && !callee.Subprogram->IsFunction) {
-            throw CompileError(pos, "PLS-00222: no function with name '" + names.back() +
-                                        "' exists in this scope");
+            throw PlsStatementError(pos, "PLS-00222: no function with name '" + names.back() +
+                                             "' exists in this scope");
         }
         if (statement && callee.Subprogram->IsFunction) {
-            throw CompileError(
+            throw PlsStatementError(
                 pos, "PLS-00221: '" + names.back() + "' is not a procedure or is undefined");
         }
         out = Invoke(callee, *arguments, scope);
@@ -254,9 +249,9 @@ bool TInterpreter::TryCall(const TPlSqlExpr& expr, TScope& scope, TOracleValue* 
         }
         if (names[0] == "RAISE_APPLICATION_ERROR") {
             if (arguments->size() < 2) {
-                throw CompileError(pos,
-                                   "PLS-00306: wrong number or types of arguments in call "
-                                   "to 'RAISE_APPLICATION_ERROR'");
+                throw PlsStatementError(pos,
+                                        "PLS-00306: wrong number or types of arguments in call "
+                                        "to 'RAISE_APPLICATION_ERROR'");
             }
             const TOracleValue code = ValueNumber(Eval(*(*arguments)[0].Value, scope));
             const std::string message = ValueText(Eval(*(*arguments)[1].Value, scope));
@@ -315,8 +310,8 @@ bool TInterpreter::TryCall(const TPlSqlExpr& expr, TScope& scope, TOracleValue* 
                                        declaration.Name.Name == member;
                             });
             if (!declared) {
-                throw CompileError(expr.Parts[names.size() - 1].Pos,
-                                   "PLS-00302: component '" + member + "' must be declared");
+                throw PlsStatementError(expr.Parts[names.size() - 1].Pos,
+                                        "PLS-00302: component '" + member + "' must be declared");
             }
             throw TPlSqlException::Oracle(
                 6508, "PL/SQL: could not find program unit being called: \"" + package->Owner +
@@ -338,7 +333,7 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
     const TPlSqlSubprogram& subprogram = *callee.Subprogram;
     const std::string& name = subprogram.Name.Name;
     auto wrongArguments = [&]() {
-        return CompileError(
+        return PlsStatementError(
             callee.Pos, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
     };
     if (frames_.size() > 100) {
@@ -402,7 +397,7 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
                 // OUT: the actual parameter must be a variable of the type.
                 const TVariable* target = WholeCollection(*actual, caller);
                 if (target == nullptr || target->Collection.Type() != type) {
-                    throw CompileError(actual->Pos, "PLS-00382: expression is of wrong type");
+                    throw PlsStatementError(actual->Pos, "PLS-00382: expression is of wrong type");
                 }
             }
             variable->Constant = parameter.Mode == TParameterMode::In;
@@ -437,7 +432,7 @@ TOracleValue TInterpreter::Invoke(const TCallee& callee, const std::vector<TArgu
         frame.ResultType = TypeOf(subprogram.ReturnType, *callee.Lexical);
         frame.ResultType.Length = 0;
         if (frame.ResultType.Kind == TPlTypeKind::Collection && !wantCollection) {
-            throw CompileError(callee.Pos, "PLS-00382: expression is of wrong type");
+            throw PlsStatementError(callee.Pos, "PLS-00382: expression is of wrong type");
         }
     }
     frames_.push_back(&frame);

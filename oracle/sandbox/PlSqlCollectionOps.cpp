@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "oracle/sandbox/ErrorMapper.h"
+#include "oracle/sandbox/PlSqlErrors.h"
 #include "oracle/sandbox/PlSqlInterpreter.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SessionState.h"
@@ -12,14 +13,8 @@ namespace quillmark::sandbox::plsql {
 
 namespace {
 
-EOracleError CompileError(TSourcePos pos, const std::string& text) {
-    const std::string at = "ORA-06550: line " + std::to_string(pos.Line) + ", column " +
-                           std::to_string(pos.Column) + ":\n";
-    return EOracleError(at + text + "\n" + at + "PL/SQL: Statement ignored", 6550);
-}
-
 EOracleError WrongType(TSourcePos pos) {
-    return CompileError(pos, "PLS-00382: expression is of wrong type");
+    return PlsStatementError(pos, "PLS-00382: expression is of wrong type");
 }
 
 TPlType Text32767() {
@@ -244,8 +239,8 @@ TPlCollection TInterpreter::EvalCollection(const TPlSqlExpr& expr, const TPlColl
     if (!names.empty() && (at == expr.Parts.size() || call)) {
         if (const TPlCollectionTypePtr named = CollectionTypeNamed(names, scope)) {
             if (named->Kind == TCollectionKind::AssociativeArray) {
-                throw CompileError(expr.Pos, "PLS-00222: no function with name '" + names.back() +
-                                                 "' exists in this scope");
+                throw PlsStatementError(expr.Pos, "PLS-00222: no function with name '" +
+                                                      names.back() + "' exists in this scope");
             }
             if (named != type) {
                 throw WrongType(expr.Pos);
@@ -290,8 +285,8 @@ void TInterpreter::AssignCollection(const TPlSqlExpr& expr, const TPlCollection&
         throw WrongType(expr.Pos);
     }
     if (variable->Constant) {
-        throw CompileError(expr.Pos, "PLS-00363: expression '" + expr.Parts.back().Name +
-                                         "' cannot be used as an assignment target");
+        throw PlsStatementError(expr.Pos, "PLS-00363: expression '" + expr.Parts.back().Name +
+                                              "' cannot be used as an assignment target");
     }
     variable->Collection = value;
 }
@@ -322,7 +317,7 @@ bool TInterpreter::TryCollectionMethod(const std::vector<std::string>& names,
     const TCollectionKind kind = collection.Type()->Kind;
     const std::string& method = names.back();
     auto wrongArguments = [&]() {
-        return CompileError(
+        return PlsStatementError(
             pos, "PLS-00306: wrong number or types of arguments in call to '" + method + "'");
     };
     for (const TArgument& argument : arguments) {
@@ -334,8 +329,8 @@ bool TInterpreter::TryCollectionMethod(const std::vector<std::string>& names,
     auto count = [&](std::size_t i) { return CountOf(argument(i)); };
     auto function = [&](std::size_t most) {
         if (statement) {
-            throw CompileError(pos,
-                               "PLS-00221: '" + method + "' is not a procedure or is undefined");
+            throw PlsStatementError(
+                pos, "PLS-00221: '" + method + "' is not a procedure or is undefined");
         }
         if (arguments.size() != most) {
             throw wrongArguments();
@@ -343,15 +338,15 @@ bool TInterpreter::TryCollectionMethod(const std::vector<std::string>& names,
     };
     auto procedure = [&](std::size_t most) {
         if (!statement) {
-            throw CompileError(
+            throw PlsStatementError(
                 pos, "PLS-00222: no function with name '" + method + "' exists in this scope");
         }
         if (arguments.size() > most) {
             throw wrongArguments();
         }
         if (variable->Constant) {
-            throw CompileError(pos, "PLS-00363: expression '" + names[names.size() - 2] +
-                                        "' cannot be used as an assignment target");
+            throw PlsStatementError(pos, "PLS-00363: expression '" + names[names.size() - 2] +
+                                             "' cannot be used as an assignment target");
         }
     };
     TOracleValue ignored;
@@ -401,7 +396,7 @@ bool TInterpreter::TryCollectionMethod(const std::vector<std::string>& names,
         }
         collection.Trim(arguments.empty() ? 1 : count(0));
     } else {
-        throw CompileError(pos, "PLS-00302: component '" + method + "' must be declared");
+        throw PlsStatementError(pos, "PLS-00302: component '" + method + "' must be declared");
     }
     return true;
 }
@@ -410,8 +405,8 @@ void TInterpreter::GetOutputLines(const TPlSqlExpr& lines, const TPlSqlExpr& cou
     const TVariable* target = WholeCollection(lines, scope);
     if (target == nullptr || (target->Collection.Type() != CharArrType() &&
                               target->Collection.Type() != LinesArrayType())) {
-        throw CompileError(lines.Pos,
-                           "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
+        throw PlsStatementError(
+            lines.Pos, "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
     }
     const int64_t most = CountOf(Eval(count, scope));
     TPlCollection read(target->Collection.Type());

@@ -120,6 +120,23 @@ EOracleError TPlSqlException::ToOracleError() const {
     return EOracleError(text, code);
 }
 
+namespace {
+
+std::string At(TSourcePos pos) {
+    return "ORA-06550: line " + std::to_string(pos.Line) + ", column " +
+           std::to_string(pos.Column) + ":\n";
+}
+
+}  // namespace
+
+EOracleError PlsError(TSourcePos pos, const std::string& text) {
+    return EOracleError(At(pos) + text, 6550);
+}
+
+EOracleError PlsStatementError(TSourcePos pos, const std::string& text) {
+    return PlsError(pos, text + "\n" + At(pos) + "PL/SQL: Statement ignored");
+}
+
 EOracleError Unsupported(const std::string& what, TSourcePos pos) {
     return OraError(3001,
                     "unimplemented feature: " + what + " is not supported by the sandbox's PL/SQL",

@@ -47,6 +47,11 @@ int PredefinedExceptionCode(std::string_view upperName);
 // The predefined exception as RAISE raises it, with Oracle's message.
 TPlSqlException PredefinedException(int code);
 
+// ORA-06550 at Pos with Text, a PLS- error found as the block runs.
+EOracleError PlsError(TSourcePos pos, const std::string& text);
+// PlsError followed by Oracle's "PL/SQL: Statement ignored" at the same place.
+EOracleError PlsStatementError(TSourcePos pos, const std::string& text);
+
 // ORA-03001 naming What, a construct the interpreter does not run, at Pos.
 EOracleError Unsupported(const std::string& what, TSourcePos pos);
 

@@ -6,6 +6,7 @@
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
 #include "oracle/sandbox/OracleTypes.h"
+#include "oracle/sandbox/PlSqlErrors.h"
 #include "oracle/sandbox/PlSqlInterpreter.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SessionState.h"
@@ -169,24 +170,16 @@ void TInterpreter::Assign(const TPlSqlExpr& expr, const TOracleValue& value, TSc
         return;
     }
     if (target.Variable == nullptr) {
-        throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) + ", column " +
-                               std::to_string(expr.Pos.Column) +
-                               ":\nPLS-00363: expression cannot be used as an assignment target",
-                           6550);
+        throw PlsError(expr.Pos, "PLS-00363: expression cannot be used as an assignment target");
     }
     if (target.Variable->Type.Kind == TPlTypeKind::Collection) {
         if (target.Index == nullptr) {
-            throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) + ", column " +
-                                   std::to_string(expr.Pos.Column) +
-                                   ":\nPLS-00382: expression is of wrong type",
-                               6550);
+            throw PlsError(expr.Pos, "PLS-00382: expression is of wrong type");
         }
         if (target.Variable->Constant) {
-            throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) + ", column " +
-                                   std::to_string(expr.Pos.Column) + ":\nPLS-00363: expression '" +
-                                   expr.Parts[expr.Parts.size() - 2].Name +
-                                   "' cannot be used as an assignment target",
-                               6550);
+            throw PlsError(expr.Pos, "PLS-00363: expression '" +
+                                         expr.Parts[expr.Parts.size() - 2].Name +
+                                         "' cannot be used as an assignment target");
         }
         target.Variable->Collection.Set(Eval(*target.Index, scope), value);
         return;
@@ -198,16 +191,11 @@ void TInterpreter::Assign(const TPlSqlExpr& expr, const TOracleValue& value, TSc
                 return;
             }
         }
-        throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) + ", column " +
-                               std::to_string(expr.Pos.Column) + ":\nPLS-00302: component '" +
-                               target.Field + "' must be declared",
-                           6550);
+        throw PlsError(expr.Pos, "PLS-00302: component '" + target.Field + "' must be declared");
     }
     if (target.Variable->Constant) {
-        throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) + ", column " +
-                               std::to_string(expr.Pos.Column) + ":\nPLS-00363: expression '" +
-                               expr.Parts[0].Name + "' cannot be used as an assignment target",
-                           6550);
+        throw PlsError(expr.Pos, "PLS-00363: expression '" + expr.Parts[0].Name +
+                                     "' cannot be used as an assignment target");
     }
     target.Variable->Value = ConvertTo(target.Variable->Type, value);
 }
@@ -434,10 +422,7 @@ TOracleValue TInterpreter::EvalName(const TPlSqlExpr& expr, TScope& scope) {
                 throw Unsupported("a record as a value", expr.Pos);
             }
             if (target.Variable->Type.Kind == TPlTypeKind::Collection) {
-                throw EOracleError("ORA-06550: line " + std::to_string(expr.Pos.Line) +
-                                       ", column " + std::to_string(expr.Pos.Column) +
-                                       ":\nPLS-00382: expression is of wrong type",
-                                   6550);
+                throw PlsError(expr.Pos, "PLS-00382: expression is of wrong type");
             }
             return target.Variable->Value;
         }
@@ -446,10 +431,8 @@ TOracleValue TInterpreter::EvalName(const TPlSqlExpr& expr, TScope& scope) {
                 return field.second;
             }
         }
-        throw EOracleError("ORA-06550: line " + std::to_string(expr.Parts[1].Pos.Line) +
-                               ", column " + std::to_string(expr.Parts[1].Pos.Column) +
-                               ":\nPLS-00302: component '" + target.Field + "' must be declared",
-                           6550);
+        throw PlsError(expr.Parts[1].Pos,
+                       "PLS-00302: component '" + target.Field + "' must be declared");
     }
     const std::vector<TNamePart>& parts = expr.Parts;
     if (parts.size() == 2 && parts[1].Kind == TNamePart::TKind::Attribute) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "oracle/sandbox/ErrorMapper.h"
+#include "oracle/sandbox/PlSqlErrors.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxResolver.h"
 #include "oracle/sandbox/SessionState.h"
@@ -116,11 +117,8 @@ void TInterpreter::RunEventTrigger(const TObjectRecord& object) {
         if (trigger.Call) {
             if (!TryCall(*trigger.Call, root, nullptr, true)) {
                 const TSourcePos pos = trigger.Call->Pos;
-                throw EOracleError("ORA-06550: line " + std::to_string(pos.Line) + ", column " +
-                                       std::to_string(pos.Column) + ":\nPLS-00221: '" +
-                                       trigger.Call->Parts.front().Name +
-                                       "' is not a procedure or is undefined",
-                                   6550);
+                throw PlsError(pos, "PLS-00221: '" + trigger.Call->Parts.front().Name +
+                                        "' is not a procedure or is undefined");
             }
         } else if (trigger.Body) {
             RunBlock(*trigger.Body, root);
@@ -457,10 +455,8 @@ TInterpreter::TFlow TInterpreter::RunStatement(const TPlSqlStatement& s, TScope&
             if (!TryCall(*s.Target, scope, nullptr, true)) {
                 const std::string name =
                     s.Target->Parts.empty() ? std::string() : s.Target->Parts[0].Name;
-                throw EOracleError("ORA-06550: line " + std::to_string(s.Pos.Line) + ", column " +
-                                       std::to_string(s.Pos.Column) + ":\nPLS-00221: '" + name +
-                                       "' is not a procedure or is undefined",
-                                   6550);
+                throw PlsError(s.Pos,
+                               "PLS-00221: '" + name + "' is not a procedure or is undefined");
             }
             return TFlow::Next;
         case TStatementKind::If:

@@ -5,6 +5,7 @@
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/ErrorMapper.h"
+#include "oracle/sandbox/PlSqlErrors.h"
 #include "oracle/sandbox/PlSqlInterpreter.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SandboxResolver.h"
@@ -166,11 +167,8 @@ std::string TInterpreter::SqlText(const TSqlStatement& sql, const TPlSqlUnit& un
                     }
                 }
                 if (value == nullptr) {
-                    throw EOracleError("ORA-06550: line " + std::to_string(tokens[i + 2].Pos.Line) +
-                                           ", column " + std::to_string(tokens[i + 2].Pos.Column) +
-                                           ":\nPLS-00302: component '" + field +
-                                           "' must be declared",
-                                       6550);
+                    throw PlsError(tokens[i + 2].Pos,
+                                   "PLS-00302: component '" + field + "' must be declared");
                 }
                 append(AddBind(binds, *value));
                 i += 2;
@@ -261,10 +259,7 @@ void TInterpreter::RunSql(const TSqlStatement& sql, TScope& scope) {
         throw Unsupported("RETURNING ... INTO", sql.Pos);
     }
     if (sql.Kind == "SELECT" && sql.IntoTargets.empty()) {
-        throw EOracleError("ORA-06550: line " + std::to_string(sql.Pos.Line) + ", column " +
-                               std::to_string(sql.Pos.Column) +
-                               ":\nPLS-00428: an INTO clause is expected in this SELECT statement",
-                           6550);
+        throw PlsError(sql.Pos, "PLS-00428: an INTO clause is expected in this SELECT statement");
     }
     std::vector<TOracleVariable> binds;
     const std::string text = SqlText(sql, *frames_.back()->Unit, scope, binds);

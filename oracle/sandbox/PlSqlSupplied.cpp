@@ -52,11 +52,8 @@ bool TInterpreter::CallSupplied(const std::vector<std::string>& fullNames,
     auto required = [&](std::size_t index, const std::string& name) -> const TPlSqlExpr& {
         const TPlSqlExpr* argument = Argument(arguments, index, name);
         if (argument == nullptr) {
-            const std::string at = "ORA-06550: line " + std::to_string(pos.Line) + ", column " +
-                                   std::to_string(pos.Column) + ":\n";
-            throw EOracleError(at + "PLS-00306: wrong number or types of arguments in call to '" +
-                                   member + "'\n" + at + "PL/SQL: Statement ignored",
-                               6550);
+            throw PlsStatementError(
+                pos, "PLS-00306: wrong number or types of arguments in call to '" + member + "'");
         }
         return *argument;
     };
