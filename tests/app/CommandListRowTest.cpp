@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandListRow.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {
