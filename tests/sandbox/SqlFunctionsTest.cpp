@@ -40,7 +40,8 @@ TEST_F(SqlFunctionsTest, ValuesFollowOracle) {
         {"RPAD('ab', 5, '*-')", "ab*-*"},
         {"LENGTH('')", "<null>"},
         {"LENGTH('abc')", "3"},
-        {"UPPER('stra\xB5e')", "STRA\xB5E"},
+        // Octal: the micro sign (0xB5), which has no capital in Windows-1251.
+        {"UPPER('stra\265e')", "STRA\265E"},
         {"INITCAP('hello wORLD')", "Hello World"},
         {"LTRIM('xxabc', 'x')", "abc"},
         {"RTRIM('abc   ')", "abc"},
