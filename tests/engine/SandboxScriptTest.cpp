@@ -20,7 +20,7 @@
 #include "engine/VlOracleScript.h"
 #include "engine/VlStrUtils.h"
 #include "oracle/OracleQuery.h"
-#include "oracle/sandbox/SandboxSession.h"
+#include "oracle/sandbox/session/SandboxSession.h"
 #include "tests/support/GoldenFile.h"
 
 namespace quillmark {

@@ -12,7 +12,7 @@
 #include "journal/JournalWriter.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleQuery.h"
-#include "oracle/sandbox/SandboxSession.h"
+#include "oracle/sandbox/session/SandboxSession.h"
 
 namespace quillmark {
 namespace {

@@ -3,7 +3,7 @@
 #include "tests/sandbox/SandboxFixture.h"
 
 #include "engine/Cp1251.h"
-#include "oracle/sandbox/CatalogSchema.h"
+#include "oracle/sandbox/catalog/CatalogSchema.h"
 
 namespace quillmark::sandbox {
 namespace {
