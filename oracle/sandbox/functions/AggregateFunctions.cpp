@@ -87,7 +87,7 @@ void ListAggFinal(sqlite3_context* context) {
     delete state;
     state = nullptr;
     if (result.size() > 4000) {
-        sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
+        FailFunctionCall(context, FaultOf(1489, "result of string concatenation is too long"));
         return;
     }
     const std::string utf8 = ToUtf8(result);
@@ -106,7 +106,7 @@ void NumberStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
     try {
         state->Values.push_back(call.Number(0));
     } catch (const TFunctionError& error) {
-        sqlite3_result_error(context, error.Message.c_str(), -1);
+        FailFunctionCall(context, error.Fault);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "oracle/sandbox/functions/FunctionFault.h"
 #include "oracle/sandbox/functions/SqlFunctions.h"
 #include "oracle/sandbox/sqlite/Sqlite.h"
 #include "oracle/sandbox/types/DateTime.h"
@@ -24,13 +25,18 @@ namespace quillmark::sandbox::functions {
 
 // Raised inside a function; becomes the statement's error.
 struct TFunctionError {
-    std::string Message;
+    TFunctionFault Fault;
 };
 
-[[noreturn]] inline void Fail(int code, std::string_view text) {
+// The fault of Oracle's error Code: «ORA-nnnnn: Text».
+inline TFunctionFault FaultOf(int code, std::string_view text) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", code);
-    throw TFunctionError{prefix + std::string(text)};
+    return TFunctionFault{code, prefix + std::string(text)};
+}
+
+[[noreturn]] inline void Fail(int code, std::string_view text) {
+    throw TFunctionError{FaultOf(code, text)};
 }
 
 [[noreturn]] inline void InvalidNumber() {

@@ -529,11 +529,9 @@ void Trampoline(sqlite3_context* context, int argc, sqlite3_value** argv) {
     try {
         registration->Body(TCall(context, argc, argv, registration->Session));
     } catch (const TFunctionError& error) {
-        const std::string utf8 = ToUtf8(error.Message);
-        sqlite3_result_error(context, utf8.c_str(), static_cast<int>(utf8.size()));
+        FailFunctionCall(context, error.Fault);
     } catch (const EOracleError& error) {
-        const std::string utf8 = ToUtf8(error.what());
-        sqlite3_result_error(context, utf8.c_str(), static_cast<int>(utf8.size()));
+        FailFunctionCall(context, TFunctionFault{error.ErrorCode(), error.what()});
     } catch (const std::exception& error) {
         sqlite3_result_error(context, error.what(), -1);
     }

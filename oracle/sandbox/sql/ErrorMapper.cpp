@@ -1,9 +1,9 @@
 #include "oracle/sandbox/sql/ErrorMapper.h"
 
-#include <cstdlib>
 #include <regex>
 
 #include "oracle/AsciiText.h"
+#include "oracle/sandbox/functions/FunctionFault.h"
 #include "oracle/sandbox/types/SandboxErrors.h"
 
 namespace quillmark::sandbox {
@@ -59,9 +59,9 @@ EOracleError MapSqliteError(const ESqliteError& error, const TErrorContext& cont
             column = pos->Column;
         }
     }
-    // Errors the sandbox's own functions raised carry Oracle's text already.
-    if (StartsWith(message, "ORA-") && message.size() > 9) {
-        return EOracleError(message, std::atoi(message.c_str() + 4), line, column);
+    // An error one of the sandbox's own functions raised is Oracle's already.
+    if (auto fault = TakeFunctionFault(message)) {
+        return EOracleError(fault->Message, fault->Code, line, column);
     }
     switch (error.Code()) {
         case SQLITE_INTERRUPT:
