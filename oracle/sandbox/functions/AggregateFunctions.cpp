@@ -1,5 +1,6 @@
-// Aggregate functions SQLite lacks: LISTAGG ... WITHIN GROUP, VARIANCE,
-// STDDEV, MEDIAN.
+// Aggregate and analytic functions: SQLite's own, and those it lacks
+// (LISTAGG ... WITHIN GROUP, VARIANCE, STDDEV, MEDIAN).
+#include "oracle/sandbox/functions/FunctionRegistry.h"
 #include "oracle/sandbox/functions/SqlFunctionCall.h"
 
 #include <algorithm>
@@ -159,15 +160,33 @@ double Median(const std::vector<double>& values, bool& isNull) {
 
 }  // namespace
 
-void RegisterAggregates(sqlite3* db) {
-    CheckSqlite(db, sqlite3_create_function_v2(db, "QM_LISTAGG", -1, SQLITE_UTF8, nullptr, nullptr,
-                                               ListAggStep, ListAggFinal, nullptr));
-    CheckSqlite(db, sqlite3_create_function_v2(db, "VARIANCE", 1, SQLITE_UTF8, nullptr, nullptr,
-                                               NumberStep, NumberFinal<Variance>, nullptr));
-    CheckSqlite(db, sqlite3_create_function_v2(db, "STDDEV", 1, SQLITE_UTF8, nullptr, nullptr,
-                                               NumberStep, NumberFinal<StdDev>, nullptr));
-    CheckSqlite(db, sqlite3_create_function_v2(db, "MEDIAN", 1, SQLITE_UTF8, nullptr, nullptr,
-                                               NumberStep, NumberFinal<Median>, nullptr));
+std::span<const TFunctionRegistration> AggregateFunctions() {
+    using enum TTypeHint;
+    static constexpr TFunctionRegistration kTable[] = {
+        Aggregate("COUNT", "COUNT", 1, 1, Number),
+        Aggregate("SUM", "SUM", 1, 1, Number),
+        Aggregate("AVG", "AVG", 1, 1, Number),
+        Aggregate("MIN", "MIN", 1, 1, Unknown),
+        Aggregate("MAX", "MAX", 1, 1, Unknown),
+        Aggregate("STDDEV", "STDDEV", 1, 1, Number, {NumberStep, NumberFinal<StdDev>}),
+        Aggregate("VARIANCE", "VARIANCE", 1, 1, Number, {NumberStep, NumberFinal<Variance>}),
+        Aggregate("MEDIAN", "MEDIAN", 1, 1, Number, {NumberStep, NumberFinal<Median>}),
+        // LISTAGG(value, separator) WITHIN GROUP (ORDER BY ...): see ListAggStep.
+        Aggregate("LISTAGG", "QM_LISTAGG", 1, 2, String, {ListAggStep, ListAggFinal}),
+        // Analytic functions.
+        Window("ROW_NUMBER", 0, 0, Number),
+        Window("RANK", 0, 0, Number),
+        Window("DENSE_RANK", 0, 0, Number),
+        Window("PERCENT_RANK", 0, 0, Number),
+        Window("CUME_DIST", 0, 0, Number),
+        Window("NTILE", 1, 1, Number),
+        Window("LAG", 1, 3, Unknown),
+        Window("LEAD", 1, 3, Unknown),
+        Window("FIRST_VALUE", 1, 1, Unknown),
+        Window("LAST_VALUE", 1, 1, Unknown),
+        Window("NTH_VALUE", 2, 2, Unknown),
+    };
+    return kTable;
 }
 
 }  // namespace quillmark::sandbox::functions

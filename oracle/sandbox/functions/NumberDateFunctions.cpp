@@ -1,5 +1,6 @@
 // Number and date functions, conversions (TO_CHAR, TO_DATE, TO_NUMBER) and
 // the arithmetic operators with Oracle's date rules.
+#include "oracle/sandbox/functions/FunctionRegistry.h"
 #include "oracle/sandbox/functions/SqlFunctionCall.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@ namespace quillmark::sandbox::functions {
 // ---- Conversion ----
 
 void FnToChar(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     const bool hasFormat = call.Count() > 1 && !call.IsNull(1);
     if (auto date = call.Date(0)) {
         if (!hasFormat) {
@@ -38,10 +35,6 @@ void FnToChar(const TCall& call) {
 }
 
 void FnToDate(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     if (call.Count() < 2 || call.IsNull(1)) {
         TDateTime value = call.TextAsDate(0, false);
         value.Nanosecond = 0;
@@ -54,10 +47,6 @@ void FnToDate(const TCall& call) {
 }
 
 void FnToTimestamp(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     if (call.Count() < 2 || call.IsNull(1)) {
         call.ResultDate(call.TextAsDate(0, true), 6);
         return;
@@ -66,10 +55,6 @@ void FnToTimestamp(const TCall& call) {
 }
 
 void FnToNumber(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     if (call.Count() > 1 && !call.IsNull(1)) {
         const TNlsSettings& nls = call.Session().Nls();
         call.ResultNumber(ParseNumber(call.Text(0), call.Text(1), nls.DecimalChar, nls.GroupChar));
@@ -88,10 +73,6 @@ void FnToNumber(const TCall& call) {
 }
 
 void FnToText(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultText(call.Text(0));
 }
 
@@ -107,10 +88,6 @@ double RoundHalfAway(double value, int64_t digits) {
 }
 
 void FnTrunc(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     if (auto date = call.Date(0)) {
         const std::string unit = call.Count() > 1 && !call.IsNull(1) ? call.Text(1) : "DD";
         call.ResultDate(TruncateDate(*date, unit));
@@ -123,10 +100,6 @@ void FnTrunc(const TCall& call) {
 }
 
 void FnRound(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     if (auto date = call.Date(0)) {
         const std::string unit = call.Count() > 1 && !call.IsNull(1) ? call.Text(1) : "DD";
         call.ResultDate(RoundDate(*date, unit));
@@ -138,10 +111,6 @@ void FnRound(const TCall& call) {
 }
 
 void FnMod(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     if (call.IsInteger(0) && call.IsInteger(1)) {
         const int64_t a = call.Integer(0);
         const int64_t b = call.Integer(1);
@@ -154,10 +123,6 @@ void FnMod(const TCall& call) {
 }
 
 void FnRemainder(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const double a = call.Number(0);
     const double b = call.Number(1);
     if (b == 0) {
@@ -167,51 +132,27 @@ void FnRemainder(const TCall& call) {
 }
 
 void FnSign(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     const double value = call.Number(0);
     call.ResultInteger(value > 0 ? 1 : (value < 0 ? -1 : 0));
 }
 
 void FnAbs(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultNumber(std::fabs(call.Number(0)));
 }
 
 void FnCeil(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultNumber(std::ceil(call.Number(0)));
 }
 
 void FnFloor(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultNumber(std::floor(call.Number(0)));
 }
 
 void FnPower(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     call.ResultNumber(std::pow(call.Number(0), call.Number(1)));
 }
 
 void FnSqrt(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     const double value = call.Number(0);
     if (value < 0) {
         Fail(1428, "argument '" + NumberToText(value) + "' is out of range");
@@ -220,18 +161,10 @@ void FnSqrt(const TCall& call) {
 }
 
 void FnExp(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultNumber(std::exp(call.Number(0)));
 }
 
 void FnLn(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     const double value = call.Number(0);
     if (value <= 0) {
         Fail(1428, "argument '" + NumberToText(value) + "' is out of range");
@@ -240,10 +173,6 @@ void FnLn(const TCall& call) {
 }
 
 void FnLog(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const double base = call.Number(0);
     const double value = call.Number(1);
     if (base <= 0 || base == 1 || value <= 0) {
@@ -253,26 +182,14 @@ void FnLog(const TCall& call) {
 }
 
 void FnBitand(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     call.ResultInteger(call.Integer(0) & call.Integer(1));
 }
 
 void FnAddMonths(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     call.ResultDate(AddMonths(call.RequireDate(0), static_cast<int>(call.Integer(1))));
 }
 
 void FnMonthsBetween(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const TDateTime a = call.RequireDate(0);
     const TDateTime b = call.RequireDate(1);
     const double months = (a.Year - b.Year) * 12.0 + (a.Month - b.Month);
@@ -288,20 +205,12 @@ void FnMonthsBetween(const TCall& call) {
 }
 
 void FnLastDay(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     TDateTime value = call.RequireDate(0);
     value.Day = DaysInMonth(value.Year, value.Month);
     call.ResultDate(value);
 }
 
 void FnNextDay(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     static constexpr std::string_view kDays[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                                  "THURSDAY", "FRIDAY", "SATURDAY"};
     const TDateTime value = call.RequireDate(0);
@@ -328,10 +237,6 @@ void FnNextDay(const TCall& call) {
 
 // QM_EXTRACT(field, value)
 void FnExtract(const TCall& call) {
-    if (call.IsNull(1)) {
-        call.ResultNull();
-        return;
-    }
     const std::string field = call.Text(0);
     const TDateTime value = call.RequireDate(1);
     if (field == "YEAR") {
@@ -355,10 +260,6 @@ void FnExtract(const TCall& call) {
 
 // Date arithmetic: date + days, days + date, date - days, date - date.
 void FnAdd(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const auto a = call.Date(0);
     const auto b = call.Date(1);
     if (a && b) {
@@ -381,10 +282,6 @@ void FnAdd(const TCall& call) {
 }
 
 void FnSubtract(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const auto a = call.Date(0);
     const auto b = call.Date(1);
     if (a && b) {
@@ -409,15 +306,57 @@ void FnSubtract(const TCall& call) {
 }
 
 void FnDivide(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const double divisor = call.Number(1);
     if (divisor == 0) {
         Fail(1476, "divisor is equal to zero");
     }
     call.ResultNumber(call.Number(0) / divisor);
+}
+
+std::span<const TFunctionRegistration> NumberDateFunctions() {
+    using enum TTypeHint;
+    // The conversions read the session's NLS settings.
+    constexpr TPurity kSession = TPurity::Session;
+    static constexpr TFunctionRegistration kTable[] = {
+        // Conversions.
+        Scalar("TO_CHAR", 1, 3, String, FnToChar, NullAt(0), kSession),
+        Scalar("TO_NCHAR", 1, 3, String, FnToChar, NullAt(0), kSession),
+        Scalar("TO_DATE", 1, 3, Date, FnToDate, NullAt(0), kSession),
+        Scalar("TO_TIMESTAMP", 1, 3, Date, FnToTimestamp, NullAt(0), kSession),
+        Scalar("TO_NUMBER", 1, 3, Number, FnToNumber, NullAt(0)),
+        Scalar("TO_CLOB", 1, 1, String, FnToText, NullAt(0)),
+        Scalar("TO_NCLOB", 1, 1, String, FnToText, NullAt(0)),
+        // Numbers.
+        Scalar("TRUNC", 1, 2, Unknown, FnTrunc, NullAt(0)),
+        Scalar("ROUND", 1, 2, Unknown, FnRound, NullAt(0)),
+        Scalar("MOD", 2, 2, Number, FnMod, kAnyNull),
+        Scalar("REMAINDER", 2, 2, Number, FnRemainder, kAnyNull),
+        Scalar("SIGN", 1, 1, Number, FnSign, NullAt(0)),
+        Scalar("ABS", 1, 1, Number, FnAbs, NullAt(0)),
+        Scalar("CEIL", 1, 1, Number, FnCeil, NullAt(0)),
+        Scalar("FLOOR", 1, 1, Number, FnFloor, NullAt(0)),
+        Scalar("POWER", 2, 2, Number, FnPower, kAnyNull),
+        Scalar("SQRT", 1, 1, Number, FnSqrt, NullAt(0)),
+        Scalar("EXP", 1, 1, Number, FnExp, NullAt(0)),
+        Scalar("LN", 1, 1, Number, FnLn, NullAt(0)),
+        Scalar("LOG", 2, 2, Number, FnLog, kAnyNull),
+        Alias("SIN", "SIN", 1, 1, Number),
+        Alias("COS", "COS", 1, 1, Number),
+        Alias("TAN", "TAN", 1, 1, Number),
+        Scalar("BITAND", 2, 2, Number, FnBitand, kAnyNull),
+        // Dates.
+        Scalar("ADD_MONTHS", 2, 2, Date, FnAddMonths, kAnyNull),
+        Scalar("MONTHS_BETWEEN", 2, 2, Number, FnMonthsBetween, kAnyNull),
+        Scalar("LAST_DAY", 1, 1, Date, FnLastDay, NullAt(0)),
+        Scalar("NEXT_DAY", 2, 2, Date, FnNextDay, kAnyNull),
+        // EXTRACT(field FROM value) as QM_EXTRACT(field, value).
+        Internal("QM_EXTRACT", 2, 2, FnExtract, NullAt(1)),
+        // The operators with Oracle's date arithmetic and division.
+        Internal("QM_ADD", 2, 2, FnAdd, kAnyNull),
+        Internal("QM_SUBTRACT", 2, 2, FnSubtract, kAnyNull),
+        Internal("QM_DIVIDE", 2, 2, FnDivide, kAnyNull),
+    };
+    return kTable;
 }
 
 }  // namespace quillmark::sandbox::functions

@@ -1,6 +1,6 @@
 // The calling convention of the sandbox's SQL functions: the arguments of
-// one call read as Oracle reads them, the result set as Oracle gives it, and
-// the functions of each family. Internal to the SQL function files.
+// one call read as Oracle reads them and the result set as Oracle gives it.
+// Internal to the SQL function files.
 #pragma once
 
 #include <sqlite3.h>
@@ -219,79 +219,5 @@ private:
 
 // Rounds half away from zero, as Oracle's ROUND.
 double RoundHalfAway(double value, int64_t digits);
-
-// The aggregates: QM_LISTAGG, VARIANCE, STDDEV, MEDIAN.
-void RegisterAggregates(sqlite3* db);
-
-void FnNvl(const TCall& call);
-void FnNvl2(const TCall& call);
-void FnDecode(const TCall& call);
-void FnGreatest(const TCall& call);
-void FnLeast(const TCall& call);
-void FnSysdate(const TCall& call);
-void FnSystimestamp(const TCall& call);
-void FnUser(const TCall& call);
-void FnSid(const TCall& call);
-void FnUid(const TCall& call);
-void FnUserenv(const TCall& call);
-void FnSysContext(const TCall& call);
-void FnToChar(const TCall& call);
-void FnToDate(const TCall& call);
-void FnToTimestamp(const TCall& call);
-void FnToNumber(const TCall& call);
-void FnToText(const TCall& call);
-void FnUpper(const TCall& call);
-void FnLower(const TCall& call);
-void FnInitcap(const TCall& call);
-void FnLength(const TCall& call);
-void FnLengthb(const TCall& call);
-void FnSubstr(const TCall& call);
-void FnInstr(const TCall& call);
-void FnLpad(const TCall& call);
-void FnRpad(const TCall& call);
-void FnLtrim(const TCall& call);
-void FnRtrim(const TCall& call);
-void FnTrim(const TCall& call);
-void FnReplace(const TCall& call);
-void FnTranslate(const TCall& call);
-void FnConcat(const TCall& call);
-void FnChr(const TCall& call);
-void FnAscii(const TCall& call);
-void FnTrunc(const TCall& call);
-void FnRound(const TCall& call);
-void FnMod(const TCall& call);
-void FnRemainder(const TCall& call);
-void FnSign(const TCall& call);
-void FnAbs(const TCall& call);
-void FnCeil(const TCall& call);
-void FnFloor(const TCall& call);
-void FnPower(const TCall& call);
-void FnSqrt(const TCall& call);
-void FnExp(const TCall& call);
-void FnLn(const TCall& call);
-void FnLog(const TCall& call);
-void FnBitand(const TCall& call);
-void FnAddMonths(const TCall& call);
-void FnMonthsBetween(const TCall& call);
-void FnLastDay(const TCall& call);
-void FnNextDay(const TCall& call);
-void FnExtract(const TCall& call);
-void FnAdd(const TCall& call);
-void FnSubtract(const TCall& call);
-void FnDivide(const TCall& call);
-void FnColumnValue(const TCall& call);
-void FnCast(const TCall& call);
-void FnNextval(const TCall& call);
-void FnCurrval(const TCall& call);
-void FnConnectCheck(const TCall& call);
-void FnSysGuid(const TCall& call);
-void FnRawToHex(const TCall& call);
-void FnEmptyLob(const TCall& call);
-void FnVsize(const TCall& call);
-void FnRegexpLike(const TCall& call);
-void FnRegexpReplace(const TCall& call);
-void FnRegexpSubstr(const TCall& call);
-void FnRegexpInstr(const TCall& call);
-void FnRegexpCount(const TCall& call);
 
 }  // namespace quillmark::sandbox::functions

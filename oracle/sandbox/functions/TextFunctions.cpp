@@ -1,4 +1,5 @@
 // Text functions: SUBSTR, INSTR, LPAD, TRIM, REPLACE, ... and REGEXP_*.
+#include "oracle/sandbox/functions/FunctionRegistry.h"
 #include "oracle/sandbox/functions/SqlFunctionCall.h"
 
 #include <algorithm>
@@ -67,30 +68,18 @@ std::optional<std::size_t> StartIndex(int64_t position, std::size_t length) {
 // ---- Text ----
 
 void FnUpper(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     std::string text = call.Text(0);
     std::transform(text.begin(), text.end(), text.begin(), UpperChar);
     call.ResultText(text);
 }
 
 void FnLower(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     std::string text = call.Text(0);
     std::transform(text.begin(), text.end(), text.begin(), LowerChar);
     call.ResultText(text);
 }
 
 void FnInitcap(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     std::string text = call.Text(0);
     bool startOfWord = true;
     for (char& c : text) {
@@ -101,26 +90,14 @@ void FnInitcap(const TCall& call) {
 }
 
 void FnLength(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultInteger(static_cast<int64_t>(call.Text(0).size()));
 }
 
 void FnLengthb(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultInteger(static_cast<int64_t>(call.Text(0).size()));
 }
 
 void FnSubstr(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const std::string text = call.Text(0);
     const auto start = StartIndex(call.Integer(1), text.size());
     if (!start) {
@@ -140,10 +117,6 @@ void FnSubstr(const TCall& call) {
 }
 
 void FnInstr(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const std::string text = call.Text(0);
     const std::string part = call.Text(1);
     int64_t position = call.Count() > 2 ? call.Integer(2) : 1;
@@ -187,10 +160,6 @@ void FnInstr(const TCall& call) {
 }
 
 void Pad(const TCall& call, bool left) {
-    if (call.IsNull(0) || call.IsNull(1) || (call.Count() > 2 && call.IsNull(2))) {
-        call.ResultNull();
-        return;
-    }
     const std::string text = call.Text(0);
     const double wanted = std::trunc(call.Number(1));
     if (wanted < 1) {
@@ -232,27 +201,15 @@ std::string TrimSet(std::string text, const std::string& set, bool leading, bool
 }
 
 void FnLtrim(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     call.ResultText(TrimSet(call.Text(0), call.Count() > 1 ? call.Text(1) : " ", true, false));
 }
 
 void FnRtrim(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     call.ResultText(TrimSet(call.Text(0), call.Count() > 1 ? call.Text(1) : " ", false, true));
 }
 
 // QM_TRIM(side, source[, character])
 void FnTrim(const TCall& call) {
-    if (call.IsNull(1) || (call.Count() > 2 && call.IsNull(2))) {
-        call.ResultNull();
-        return;
-    }
     const std::string side = call.Text(0);
     const std::string set = call.Count() > 2 ? call.Text(2) : " ";
     if (set.size() != 1) {
@@ -262,10 +219,6 @@ void FnTrim(const TCall& call) {
 }
 
 void FnReplace(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     std::string text = call.Text(0);
     if (call.IsNull(1)) {
         call.ResultText(text);
@@ -289,10 +242,6 @@ void FnReplace(const TCall& call) {
 }
 
 void FnTranslate(const TCall& call) {
-    if (call.AnyNull()) {
-        call.ResultNull();
-        return;
-    }
     const std::string text = call.Text(0);
     const std::string from = call.Text(1);
     const std::string to = call.Text(2);
@@ -334,10 +283,6 @@ void FnConcat(const TCall& call) {
 }
 
 void FnChr(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     const int64_t code = call.Integer(0);
     std::string text(1, static_cast<char>(code & 0xFF));
     if (text[0] == '\0') {
@@ -349,10 +294,6 @@ void FnChr(const TCall& call) {
 }
 
 void FnAscii(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     call.ResultInteger(static_cast<unsigned char>(call.Text(0)[0]));
 }
 
@@ -381,20 +322,12 @@ std::regex MakeRegex(const std::string& pattern, const std::string& flags) {
 }
 
 void FnRegexpLike(const TCall& call) {
-    if (call.IsNull(0) || call.IsNull(1)) {
-        call.ResultNull();
-        return;
-    }
     const std::regex re = MakeRegex(call.Text(1), call.Count() > 2 ? call.Text(2) : std::string());
     const std::string text = call.Text(0);
     call.ResultInteger(std::regex_search(text, re) ? 1 : 0);
 }
 
 void FnRegexpReplace(const TCall& call) {
-    if (call.IsNull(0)) {
-        call.ResultNull();
-        return;
-    }
     if (call.IsNull(1)) {
         call.ResultValue(0);
         return;
@@ -443,10 +376,6 @@ void FnRegexpReplace(const TCall& call) {
 }
 
 void FnRegexpSubstr(const TCall& call) {
-    if (call.IsNull(0) || call.IsNull(1)) {
-        call.ResultNull();
-        return;
-    }
     const std::string text = call.Text(0);
     const int64_t position = call.Count() > 2 ? call.Integer(2) : 1;
     const int64_t occurrence = call.Count() > 3 ? std::max<int64_t>(call.Integer(3), 1) : 1;
@@ -474,10 +403,6 @@ void FnRegexpSubstr(const TCall& call) {
 }
 
 void FnRegexpInstr(const TCall& call) {
-    if (call.IsNull(0) || call.IsNull(1)) {
-        call.ResultNull();
-        return;
-    }
     const std::string text = call.Text(0);
     const int64_t position = call.Count() > 2 ? call.Integer(2) : 1;
     const int64_t occurrence = call.Count() > 3 ? std::max<int64_t>(call.Integer(3), 1) : 1;
@@ -502,10 +427,6 @@ void FnRegexpInstr(const TCall& call) {
 }
 
 void FnRegexpCount(const TCall& call) {
-    if (call.IsNull(0) || call.IsNull(1)) {
-        call.ResultNull();
-        return;
-    }
     const std::string text = call.Text(0);
     const int64_t position = call.Count() > 2 ? call.Integer(2) : 1;
     const std::regex re = MakeRegex(call.Text(1), call.Count() > 3 ? call.Text(3) : std::string());
@@ -517,6 +438,43 @@ void FnRegexpCount(const TCall& call) {
     const auto begin =
         std::sregex_iterator(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), re);
     call.ResultInteger(static_cast<int64_t>(std::distance(begin, std::sregex_iterator())));
+}
+
+std::span<const TFunctionRegistration> TextFunctions() {
+    using enum TTypeHint;
+    static constexpr TFunctionRegistration kTable[] = {
+        Scalar("UPPER", 1, 1, String, FnUpper, NullAt(0)),
+        Scalar("LOWER", 1, 1, String, FnLower, NullAt(0)),
+        Scalar("NLS_UPPER", 1, 2, String, FnUpper, NullAt(0)),
+        Scalar("NLS_LOWER", 1, 2, String, FnLower, NullAt(0)),
+        Scalar("INITCAP", 1, 1, String, FnInitcap, NullAt(0)),
+        Scalar("LENGTH", 1, 1, Number, FnLength, NullAt(0)),
+        Scalar("LENGTHB", 1, 1, Number, FnLengthb, NullAt(0)),
+        Scalar("SUBSTR", 2, 3, String, FnSubstr, kAnyNull),
+        Alias("SUBSTRB", "SUBSTR", 2, 3, String),
+        Scalar("INSTR", 2, 4, Number, FnInstr, kAnyNull),
+        Alias("INSTRB", "INSTR", 2, 4, Number),
+        Scalar("LPAD", 2, 3, String, FnLpad, kAnyNull),
+        Scalar("RPAD", 2, 3, String, FnRpad, kAnyNull),
+        Scalar("LTRIM", 1, 2, String, FnLtrim, kAnyNull),
+        Scalar("RTRIM", 1, 2, String, FnRtrim, kAnyNull),
+        // TRIM([side] [set FROM] text) as QM_TRIM(side, text[, set]).
+        Internal("QM_TRIM", 2, 3, FnTrim, NullAt(1, 2)),
+        Scalar("REPLACE", 2, 3, String, FnReplace, NullAt(0)),
+        Scalar("TRANSLATE", 3, 3, String, FnTranslate, kAnyNull),
+        Alias("CONCAT", "QM_CONCAT", 2, 2, String),
+        // «a || b || ...»: NULL only when every part is.
+        Internal("QM_CONCAT", 1, kAnyNumber, FnConcat),
+        Scalar("CHR", 1, 1, String, FnChr, NullAt(0)),
+        Scalar("ASCII", 1, 1, Number, FnAscii, NullAt(0)),
+        Alias("SOUNDEX", "SOUNDEX", 1, 1, String),
+        Scalar("REGEXP_LIKE", 2, 3, Number, FnRegexpLike, NullAt(0, 1)),
+        Scalar("REGEXP_REPLACE", 2, 6, String, FnRegexpReplace, NullAt(0)),
+        Scalar("REGEXP_SUBSTR", 2, 6, String, FnRegexpSubstr, NullAt(0, 1)),
+        Scalar("REGEXP_INSTR", 2, 7, Number, FnRegexpInstr, NullAt(0, 1)),
+        Scalar("REGEXP_COUNT", 2, 4, Number, FnRegexpCount, NullAt(0, 1)),
+    };
+    return kTable;
 }
 
 }  // namespace quillmark::sandbox::functions
