@@ -544,370 +544,87 @@ void TTableDdl::CheckForeignKeys(const std::string& owner, const std::string& ta
 
 // ---- ALTER TABLE ----
 
+// What one ALTER TABLE statement changes: its clauses, one after the other,
+// change the table's model; the SQLite table is rebuilt from it once, at
+// the end.
+struct TTableDdl::TAlterPlan {
+    TObjectRecord Table;
+    std::string SqlName;
+    TTableModel Old;
+    TTableModel Updated;
+    // The SQL over the old row that fills each column of the rebuilt table.
+    std::map<std::string, std::string> Sources;
+    // The columns changed, renamed or dropped: what depends on them becomes invalid.
+    std::set<std::string> ChangedColumns;
+    bool Rebuild = false;
+};
+
+namespace {
+
+TColumnDefinition& RequireColumn(std::vector<TColumnDefinition>& columns, const TIdent& column) {
+    TColumnDefinition* found = FindColumn(columns, column.Name);
+    if (found == nullptr) {
+        throw OraError(904, QuotedName(column.Name) + ": invalid identifier", column.Pos.Line,
+                       column.Pos.Column);
+    }
+    return *found;
+}
+
+// The name of the table's primary key; empty when it has none.
+std::string PrimaryKeyName(const std::vector<TConstraintRecord>& constraints) {
+    std::string name;
+    for (const TConstraintRecord& c : constraints) {
+        if (c.Type == "P") {
+            name = c.Name;
+        }
+    }
+    return name;
+}
+
+// Enables or disables the constraint of that name; false when there is none.
+bool SetConstraintDisabled(std::vector<TConstraintRecord>& constraints, const std::string& name,
+                           bool disable) {
+    bool found = false;
+    for (TConstraintRecord& c : constraints) {
+        if (c.Name == name) {
+            c.Disabled = disable;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 void TTableDdl::AlterTable(TTokenStream& tokens) {
-    TSandboxCatalog& catalog = session_.Catalog();
     TDdlParser parser(tokens, text_);
     const std::vector<TIdent> name = tokens.ExpectQualifiedName(903);
-    const TObjectRecord table = RequireTable(name);
-    const TTableModel old = Load(table);
-    TTableModel updated = old;
-    std::map<std::string, std::string> sources;
-    for (const TColumnDefinition& column : old.Columns) {
-        sources[column.Name] = std::string(kOldRow) + "." + QuoteIdentifier(column.Name);
+    TAlterPlan plan;
+    plan.Table = RequireTable(name);
+    plan.Old = Load(plan.Table);
+    plan.Updated = plan.Old;
+    plan.SqlName = SqlName(plan.Table.Owner, plan.Table.Name);
+    for (const TColumnDefinition& column : plan.Old.Columns) {
+        plan.Sources[column.Name] = std::string(kOldRow) + "." + QuoteIdentifier(column.Name);
     }
-    const std::string sqlName = SqlName(table.Owner, table.Name);
-    auto hasRows = [&](const std::string& condition) {
-        TSqliteStatement probe =
-            session_.Db().Prepare("SELECT 1 FROM " + sqlName + " WHERE " + condition + " LIMIT 1");
-        return probe.Step();
-    };
-    std::set<std::string> changedColumns;
-    bool rebuild = false;
     bool any = false;
-    auto requireColumn = [&](const TIdent& column) -> TColumnDefinition& {
-        TColumnDefinition* found = FindColumn(updated.Columns, column.Name);
-        if (found == nullptr) {
-            throw OraError(904, QuotedName(column.Name) + ": invalid identifier", column.Pos.Line,
-                           column.Pos.Column);
-        }
-        return *found;
-    };
-    auto addConstraint = [&](const TConstraintClause& clause) {
-        updated.Constraints.push_back(MakeConstraint(clause, updated));
-        rebuild = true;
-    };
-    auto addColumn = [&](const TColumnClause& clause) {
-        if (FindColumn(updated.Columns, clause.Name.Name) != nullptr) {
-            throw OraError(1430, "column being added already exists in table", clause.Name.Pos.Line,
-                           clause.Name.Pos.Column);
-        }
-        if (!clause.Identity.empty()) {
-            throw NotSupportedAt("adding an identity column",
-                                 tokens.Tokens()[static_cast<std::size_t>(tokens.Index() - 1)]);
-        }
-        AddColumnClause(updated, clause);
-        const TColumnDefinition& column = updated.Columns.back();
-        if (!column.Nullable && column.DefaultText.empty() && hasRows("1")) {
-            throw OraError(1758, "table must be empty to add mandatory (NOT NULL) column",
-                           clause.Name.Pos.Line, clause.Name.Pos.Column);
-        }
-        sources[column.Name] =
-            column.DefaultText.empty()
-                ? std::string("NULL")
-                : "QM_COLUMN_VALUE(" + TranslateExpression(column.DefaultText, table.Owner, false) +
-                      ", " + QuoteLiteral(ColumnValueDescriptor(table.Owner, table.Name, column)) +
-                      ")";
-        for (const TConstraintClause& constraint : clause.Constraints) {
-            if (constraint.Type != 'N' && constraint.Type != 'O') {
-                addConstraint(constraint);
-            }
-        }
-        rebuild = true;
-    };
-    auto modifyColumn = [&](const TColumnClause& clause) {
-        TColumnDefinition& column = requireColumn(clause.Name);
-        const std::string quoted = QuoteIdentifier(column.Name);
-        if (clause.HasType) {
-            const bool kindChanged = clause.Type.Kind != column.Type.Kind &&
-                                     !(clause.Type.IsCharacter() && column.Type.IsCharacter());
-            if (kindChanged && hasRows(quoted + " IS NOT NULL")) {
-                throw OraError(1439, "column to be modified must be empty to change datatype",
-                               clause.Name.Pos.Line, clause.Name.Pos.Column);
-            }
-            if (clause.Type.IsCharacter() && clause.Type.Length > 0 &&
-                hasRows("length(" + quoted + ") > " + std::to_string(clause.Type.Length))) {
-                throw OraError(1441, "cannot decrease column length because some value is too big",
-                               clause.Name.Pos.Line, clause.Name.Pos.Column);
-            }
-            column.Type = clause.Type;
-            sources[column.Name] =
-                "QM_COLUMN_VALUE(" + std::string(kOldRow) + "." + quoted + ", " +
-                QuoteLiteral(ColumnValueDescriptor(table.Owner, table.Name, column)) + ")";
-        }
-        if (clause.Default) {
-            column.DefaultText = ascii::SameText(ascii::Trim(*clause.Default), "NULL")
-                                     ? std::string()
-                                     : *clause.Default;
-        }
-        for (const TConstraintClause& constraint : clause.Constraints) {
-            if (constraint.Type == 'N') {
-                if (hasRows(quoted + " IS NULL")) {
-                    throw OraError(2296, "cannot enable (" + table.Owner + ".) - null values found",
-                                   clause.Name.Pos.Line, clause.Name.Pos.Column);
-                }
-                column.Nullable = false;
-            } else if (constraint.Type == 'O') {
-                for (const TConstraintRecord& key : updated.Constraints) {
-                    if (key.Type == "P" && std::find(key.Columns.begin(), key.Columns.end(),
-                                                     column.Name) != key.Columns.end()) {
-                        throw OraError(1451,
-                                       "column to be modified to NULL cannot be modified to NULL",
-                                       clause.Name.Pos.Line, clause.Name.Pos.Column);
-                    }
-                }
-                column.Nullable = true;
-            } else {
-                addConstraint(constraint);
-            }
-        }
-        changedColumns.insert(column.Name);
-        rebuild = true;
-    };
-    auto dropConstraint = [&](const std::string& constraintName, bool cascade, const TToken& at) {
-        const auto found =
-            std::find_if(updated.Constraints.begin(), updated.Constraints.end(),
-                         [&](const TConstraintRecord& c) { return c.Name == constraintName; });
-        if (found == updated.Constraints.end()) {
-            throw OraErrorAt(2443, "Cannot drop constraint  - nonexistent constraint", at);
-        }
-        if (found->Type == "P" || found->Type == "U") {
-            for (const TConstraintRecord& child : catalog.ReferencingConstraints(table.Id)) {
-                if (child.ReferencedConstraint != found->Name) {
-                    continue;
-                }
-                if (!cascade) {
-                    throw OraErrorAt(
-                        2273, "this unique/primary key is referenced by some foreign keys", at);
-                }
-                throw NotSupportedAt("DROP ... CASCADE of a key other tables reference", at);
-            }
-        }
-        updated.Constraints.erase(found);
-        rebuild = true;
-    };
-    auto dropColumn = [&](const TIdent& column) {
-        requireColumn(column);
-        if (updated.Columns.size() == 1) {
-            throw OraError(12983, "cannot drop all columns in a table", column.Pos.Line,
-                           column.Pos.Column);
-        }
-        std::erase_if(updated.Columns,
-                      [&](const TColumnDefinition& c) { return c.Name == column.Name; });
-        std::erase_if(updated.Constraints, [&](const TConstraintRecord& c) {
-            return std::find(c.Columns.begin(), c.Columns.end(), column.Name) != c.Columns.end();
-        });
-        std::erase_if(updated.Indexes, [&](const TIndexRecord& index) {
-            return std::any_of(index.Columns.begin(), index.Columns.end(),
-                               [&](const auto& c) { return c.first == column.Name; });
-        });
-        sources.erase(column.Name);
-        changedColumns.insert(column.Name);
-        rebuild = true;
-    };
     while (!tokens.AtEnd()) {
         any = true;
         const TToken& at = tokens.Peek();
+        TClauseEnd end = TClauseEnd::MayHaveComma;
         if (tokens.Accept("ADD")) {
-            if (tokens.AcceptSymbol("(")) {
-                do {
-                    if (parser.AtTableConstraint()) {
-                        addConstraint(parser.ParseTableConstraint());
-                    } else {
-                        addColumn(parser.ParseColumn(true));
-                    }
-                } while (tokens.AcceptSymbol(","));
-                tokens.ExpectSymbol(")");
-            } else if (parser.AtTableConstraint()) {
-                addConstraint(parser.ParseTableConstraint());
-            } else {
-                tokens.Accept("COLUMN");
-                addColumn(parser.ParseColumn(true));
-            }
+            AlterAdd(tokens, parser, plan);
         } else if (tokens.Accept("MODIFY")) {
-            if (tokens.IsWord("CONSTRAINT") || tokens.IsWord("PRIMARY")) {
-                std::string constraintName;
-                if (tokens.Accept("CONSTRAINT")) {
-                    constraintName = tokens.ExpectIdentifier().Name;
-                } else {
-                    tokens.Expect("PRIMARY");
-                    tokens.Expect("KEY");
-                    for (const TConstraintRecord& c : updated.Constraints) {
-                        if (c.Type == "P") {
-                            constraintName = c.Name;
-                        }
-                    }
-                }
-                const bool disable = !tokens.Accept("ENABLE") && tokens.Accept("DISABLE");
-                while (tokens.Accept("VALIDATE") || tokens.Accept("NOVALIDATE") ||
-                       tokens.Accept("CASCADE")) {
-                }
-                for (TConstraintRecord& c : updated.Constraints) {
-                    if (c.Name == constraintName) {
-                        c.Disabled = disable;
-                        rebuild = true;
-                    }
-                }
-                if (!rebuild) {
-                    throw OraErrorAt(
-                        2430,
-                        "cannot enable constraint (" + constraintName + ") - no such constraint",
-                        at);
-                }
-            } else if (tokens.AcceptSymbol("(")) {
-                do {
-                    modifyColumn(parser.ParseColumn(false));
-                } while (tokens.AcceptSymbol(","));
-                tokens.ExpectSymbol(")");
-            } else {
-                tokens.Accept("COLUMN");
-                modifyColumn(parser.ParseColumn(false));
-            }
+            AlterModify(tokens, parser, plan, at);
         } else if (tokens.Accept("DROP")) {
-            if (tokens.Accept("CONSTRAINT")) {
-                const TToken& nameToken = tokens.Peek();
-                const std::string constraintName = tokens.ExpectIdentifier().Name;
-                const bool cascade = tokens.Accept("CASCADE");
-                if (tokens.Accept("KEEP") || tokens.Accept("DROP")) {
-                    tokens.Expect("INDEX");
-                }
-                dropConstraint(constraintName, cascade, nameToken);
-            } else if (tokens.Accept("PRIMARY")) {
-                tokens.Expect("KEY");
-                const bool cascade = tokens.Accept("CASCADE");
-                std::string constraintName;
-                for (const TConstraintRecord& c : updated.Constraints) {
-                    if (c.Type == "P") {
-                        constraintName = c.Name;
-                    }
-                }
-                dropConstraint(constraintName, cascade, at);
-            } else if (tokens.Accept("UNIQUE")) {
-                std::vector<std::string> columns;
-                tokens.ExpectSymbol("(");
-                do {
-                    columns.push_back(tokens.ExpectIdentifier().Name);
-                } while (tokens.AcceptSymbol(","));
-                tokens.ExpectSymbol(")");
-                const bool cascade = tokens.Accept("CASCADE");
-                std::string constraintName;
-                for (const TConstraintRecord& c : updated.Constraints) {
-                    if (c.Type == "U" && c.Columns == columns) {
-                        constraintName = c.Name;
-                    }
-                }
-                dropConstraint(constraintName, cascade, at);
-            } else if (tokens.IsWord("UNUSED")) {
-                throw NotSupportedAt("unused columns", tokens.Peek());
-            } else if (tokens.AcceptSymbol("(")) {
-                do {
-                    dropColumn(tokens.ExpectIdentifier());
-                } while (tokens.AcceptSymbol(","));
-                tokens.ExpectSymbol(")");
-                if (tokens.Accept("CASCADE")) {
-                    tokens.Expect("CONSTRAINTS");
-                }
-            } else {
-                tokens.Expect("COLUMN", 1735);
-                dropColumn(tokens.ExpectIdentifier());
-                if (tokens.Accept("CASCADE")) {
-                    tokens.Expect("CONSTRAINTS");
-                }
-            }
+            AlterDrop(tokens, plan, at);
         } else if (tokens.Accept("RENAME")) {
-            if (tokens.Accept("TO")) {
-                const TIdent newName = tokens.ExpectIdentifier();
-                tokens.ExpectEnd();
-                if (catalog.FindObject(table.Owner, newName.Name, nsObject)) {
-                    throw OraError(955, "name is already used by an existing object",
-                                   newName.Pos.Line, newName.Pos.Column);
-                }
-                RenameTable(table, newName.Name);
+            end = AlterRename(tokens, plan);
+            if (end == TClauseEnd::TableRenamed) {
                 return;
             }
-            if (tokens.Accept("CONSTRAINT")) {
-                const TToken& nameToken = tokens.Peek();
-                const std::string from = tokens.ExpectIdentifier().Name;
-                tokens.Expect("TO", 946);
-                const std::string to = tokens.ExpectIdentifier().Name;
-                bool found = false;
-                for (TConstraintRecord& c : updated.Constraints) {
-                    if (c.Name == from) {
-                        found = true;
-                        c.Name = to;
-                        c.Generated = false;
-                    }
-                }
-                if (!found) {
-                    throw OraErrorAt(23292, "The constraint does not exist", nameToken);
-                }
-                if (catalog.FindConstraint(table.Owner, to)) {
-                    throw OraErrorAt(2264, "name already used by an existing constraint",
-                                     nameToken);
-                }
-                rebuild = true;
-                continue;
-            }
-            tokens.Expect("COLUMN", 1735);
-            const TIdent from = tokens.ExpectIdentifier();
-            tokens.Expect("TO", 946);
-            const TIdent to = tokens.ExpectIdentifier();
-            TColumnDefinition& column = requireColumn(from);
-            if (FindColumn(updated.Columns, to.Name) != nullptr) {
-                throw OraError(957, "duplicate column name", to.Pos.Line, to.Pos.Column);
-            }
-            column.Name = to.Name;
-            for (TConstraintRecord& c : updated.Constraints) {
-                std::replace(c.Columns.begin(), c.Columns.end(), from.Name, to.Name);
-            }
-            for (TIndexRecord& index : updated.Indexes) {
-                for (auto& c : index.Columns) {
-                    if (c.first == from.Name) {
-                        c.first = to.Name;
-                    }
-                }
-            }
-            sources[to.Name] = sources[from.Name];
-            sources.erase(from.Name);
-            catalog.RenameColumnComment(table.Owner, table.Name, from.Name, to.Name);
-            changedColumns.insert(from.Name);
-            rebuild = true;
         } else if (tokens.IsWord("ENABLE") || tokens.IsWord("DISABLE")) {
-            const bool disable = tokens.Next().Is("DISABLE");
-            if (!tokens.Accept("VALIDATE")) {
-                tokens.Accept("NOVALIDATE");
-            }
-            if (tokens.Accept("ALL")) {
-                tokens.Expect("TRIGGERS");
-                for (int64_t trigger : catalog.TriggersOn(table.Owner, table.Name)) {
-                    catalog.SetTriggerStatus(trigger, disable ? "DISABLED" : "ENABLED");
-                }
-                continue;
-            }
-            if (tokens.Accept("TABLE")) {
-                tokens.Expect("LOCK");
-                continue;
-            }
-            if (tokens.Accept("ROW")) {
-                tokens.Expect("MOVEMENT");
-                continue;
-            }
-            std::string constraintName;
-            const TToken& nameToken = tokens.Peek();
-            if (tokens.Accept("CONSTRAINT")) {
-                constraintName = tokens.ExpectIdentifier().Name;
-            } else {
-                tokens.Expect("PRIMARY");
-                tokens.Expect("KEY");
-                for (const TConstraintRecord& c : updated.Constraints) {
-                    if (c.Type == "P") {
-                        constraintName = c.Name;
-                    }
-                }
-            }
-            tokens.Accept("CASCADE");
-            bool found = false;
-            for (TConstraintRecord& c : updated.Constraints) {
-                if (c.Name == constraintName) {
-                    c.Disabled = disable;
-                    found = true;
-                }
-            }
-            if (!found) {
-                throw OraErrorAt(
-                    2431, "cannot disable constraint (" + constraintName + ") - no such constraint",
-                    nameToken);
-            }
-            rebuild = true;
+            end = AlterEnableDisable(tokens, plan);
         } else if (tokens.Accept("MOVE")) {
             parser.SkipPhysicalAttributes();
             while (!tokens.AtEnd() && tokens.Peek().Kind == TSqlTokenKind::Word &&
@@ -924,18 +641,365 @@ void TTableDdl::AlterTable(TTokenStream& tokens) {
                 tokens.Fail(1735, ParseErrorText(1735));
             }
         }
-        tokens.AcceptSymbol(",");
+        if (end == TClauseEnd::MayHaveComma) {
+            tokens.AcceptSymbol(",");
+        }
     }
     if (!any) {
         tokens.Fail(1735, ParseErrorText(1735));
     }
-    if (rebuild) {
-        Rebuild(old, updated, sources);
+    TSandboxCatalog& catalog = session_.Catalog();
+    if (plan.Rebuild) {
+        Rebuild(plan.Old, plan.Updated, plan.Sources);
     }
-    if (!changedColumns.empty()) {
-        catalog.InvalidateDependants(table.Id, changedColumns);
+    if (!plan.ChangedColumns.empty()) {
+        catalog.InvalidateDependants(plan.Table.Id, plan.ChangedColumns);
     }
-    catalog.TouchObject(table.Id, "VALID");
+    catalog.TouchObject(plan.Table.Id, "VALID");
+}
+
+// ADD column | ADD (column or constraint, ...) | ADD constraint.
+void TTableDdl::AlterAdd(TTokenStream& tokens, TDdlParser& parser, TAlterPlan& plan) {
+    auto addColumn = [&] {
+        const TColumnClause clause = parser.ParseColumn(true);
+        AddColumn(plan, clause, tokens.Tokens()[static_cast<std::size_t>(tokens.Index() - 1)]);
+    };
+    if (tokens.AcceptSymbol("(")) {
+        do {
+            if (parser.AtTableConstraint()) {
+                AddConstraint(plan, parser.ParseTableConstraint());
+            } else {
+                addColumn();
+            }
+        } while (tokens.AcceptSymbol(","));
+        tokens.ExpectSymbol(")");
+    } else if (parser.AtTableConstraint()) {
+        AddConstraint(plan, parser.ParseTableConstraint());
+    } else {
+        tokens.Accept("COLUMN");
+        addColumn();
+    }
+}
+
+// MODIFY CONSTRAINT name | MODIFY PRIMARY KEY (ENABLE, DISABLE) | MODIFY
+// column | MODIFY (column, ...).
+void TTableDdl::AlterModify(TTokenStream& tokens, TDdlParser& parser, TAlterPlan& plan,
+                            const TToken& at) {
+    if (tokens.IsWord("CONSTRAINT") || tokens.IsWord("PRIMARY")) {
+        std::string constraintName;
+        if (tokens.Accept("CONSTRAINT")) {
+            constraintName = tokens.ExpectIdentifier().Name;
+        } else {
+            tokens.Expect("PRIMARY");
+            tokens.Expect("KEY");
+            constraintName = PrimaryKeyName(plan.Updated.Constraints);
+        }
+        const bool disable = !tokens.Accept("ENABLE") && tokens.Accept("DISABLE");
+        while (tokens.Accept("VALIDATE") || tokens.Accept("NOVALIDATE") ||
+               tokens.Accept("CASCADE")) {
+        }
+        if (!SetConstraintDisabled(plan.Updated.Constraints, constraintName, disable)) {
+            throw OraErrorAt(
+                2430, "cannot enable constraint (" + constraintName + ") - no such constraint", at);
+        }
+        plan.Rebuild = true;
+    } else if (tokens.AcceptSymbol("(")) {
+        do {
+            ModifyColumn(plan, parser.ParseColumn(false));
+        } while (tokens.AcceptSymbol(","));
+        tokens.ExpectSymbol(")");
+    } else {
+        tokens.Accept("COLUMN");
+        ModifyColumn(plan, parser.ParseColumn(false));
+    }
+}
+
+// DROP CONSTRAINT name | DROP PRIMARY KEY | DROP UNIQUE (columns) | DROP
+// COLUMN name | DROP (name, ...).
+void TTableDdl::AlterDrop(TTokenStream& tokens, TAlterPlan& plan, const TToken& at) {
+    if (tokens.Accept("CONSTRAINT")) {
+        const TToken& nameToken = tokens.Peek();
+        const std::string constraintName = tokens.ExpectIdentifier().Name;
+        const bool cascade = tokens.Accept("CASCADE");
+        if (tokens.Accept("KEEP") || tokens.Accept("DROP")) {
+            tokens.Expect("INDEX");
+        }
+        DropConstraint(plan, constraintName, cascade, nameToken);
+    } else if (tokens.Accept("PRIMARY")) {
+        tokens.Expect("KEY");
+        const bool cascade = tokens.Accept("CASCADE");
+        DropConstraint(plan, PrimaryKeyName(plan.Updated.Constraints), cascade, at);
+    } else if (tokens.Accept("UNIQUE")) {
+        std::vector<std::string> columns;
+        tokens.ExpectSymbol("(");
+        do {
+            columns.push_back(tokens.ExpectIdentifier().Name);
+        } while (tokens.AcceptSymbol(","));
+        tokens.ExpectSymbol(")");
+        const bool cascade = tokens.Accept("CASCADE");
+        std::string constraintName;
+        for (const TConstraintRecord& c : plan.Updated.Constraints) {
+            if (c.Type == "U" && c.Columns == columns) {
+                constraintName = c.Name;
+            }
+        }
+        DropConstraint(plan, constraintName, cascade, at);
+    } else if (tokens.IsWord("UNUSED")) {
+        throw NotSupportedAt("unused columns", tokens.Peek());
+    } else {
+        if (tokens.AcceptSymbol("(")) {
+            do {
+                DropColumn(plan, tokens.ExpectIdentifier());
+            } while (tokens.AcceptSymbol(","));
+            tokens.ExpectSymbol(")");
+        } else {
+            tokens.Expect("COLUMN", 1735);
+            DropColumn(plan, tokens.ExpectIdentifier());
+        }
+        if (tokens.Accept("CASCADE")) {
+            tokens.Expect("CONSTRAINTS");
+        }
+    }
+}
+
+// RENAME TO name | RENAME CONSTRAINT a TO b | RENAME COLUMN a TO b.
+TTableDdl::TClauseEnd TTableDdl::AlterRename(TTokenStream& tokens, TAlterPlan& plan) {
+    TSandboxCatalog& catalog = session_.Catalog();
+    const TObjectRecord& table = plan.Table;
+    if (tokens.Accept("TO")) {
+        const TIdent newName = tokens.ExpectIdentifier();
+        tokens.ExpectEnd();
+        if (catalog.FindObject(table.Owner, newName.Name, nsObject)) {
+            throw OraError(955, "name is already used by an existing object", newName.Pos.Line,
+                           newName.Pos.Column);
+        }
+        RenameTable(table, newName.Name);
+        return TClauseEnd::TableRenamed;
+    }
+    if (tokens.Accept("CONSTRAINT")) {
+        const TToken& nameToken = tokens.Peek();
+        const std::string from = tokens.ExpectIdentifier().Name;
+        tokens.Expect("TO", 946);
+        const std::string to = tokens.ExpectIdentifier().Name;
+        bool found = false;
+        for (TConstraintRecord& c : plan.Updated.Constraints) {
+            if (c.Name == from) {
+                found = true;
+                c.Name = to;
+                c.Generated = false;
+            }
+        }
+        if (!found) {
+            throw OraErrorAt(23292, "The constraint does not exist", nameToken);
+        }
+        if (catalog.FindConstraint(table.Owner, to)) {
+            throw OraErrorAt(2264, "name already used by an existing constraint", nameToken);
+        }
+        plan.Rebuild = true;
+        return TClauseEnd::NoComma;
+    }
+    tokens.Expect("COLUMN", 1735);
+    const TIdent from = tokens.ExpectIdentifier();
+    tokens.Expect("TO", 946);
+    const TIdent to = tokens.ExpectIdentifier();
+    TColumnDefinition& column = RequireColumn(plan.Updated.Columns, from);
+    if (FindColumn(plan.Updated.Columns, to.Name) != nullptr) {
+        throw OraError(957, "duplicate column name", to.Pos.Line, to.Pos.Column);
+    }
+    column.Name = to.Name;
+    for (TConstraintRecord& c : plan.Updated.Constraints) {
+        std::replace(c.Columns.begin(), c.Columns.end(), from.Name, to.Name);
+    }
+    for (TIndexRecord& index : plan.Updated.Indexes) {
+        for (auto& c : index.Columns) {
+            if (c.first == from.Name) {
+                c.first = to.Name;
+            }
+        }
+    }
+    plan.Sources[to.Name] = plan.Sources[from.Name];
+    plan.Sources.erase(from.Name);
+    catalog.RenameColumnComment(table.Owner, table.Name, from.Name, to.Name);
+    plan.ChangedColumns.insert(from.Name);
+    plan.Rebuild = true;
+    return TClauseEnd::MayHaveComma;
+}
+
+// ENABLE | DISABLE: ALL TRIGGERS, TABLE LOCK, ROW MOVEMENT, CONSTRAINT name,
+// PRIMARY KEY.
+TTableDdl::TClauseEnd TTableDdl::AlterEnableDisable(TTokenStream& tokens, TAlterPlan& plan) {
+    const bool disable = tokens.Next().Is("DISABLE");
+    if (!tokens.Accept("VALIDATE")) {
+        tokens.Accept("NOVALIDATE");
+    }
+    if (tokens.Accept("ALL")) {
+        tokens.Expect("TRIGGERS");
+        TSandboxCatalog& catalog = session_.Catalog();
+        for (int64_t trigger : catalog.TriggersOn(plan.Table.Owner, plan.Table.Name)) {
+            catalog.SetTriggerStatus(trigger, disable ? "DISABLED" : "ENABLED");
+        }
+        return TClauseEnd::NoComma;
+    }
+    if (tokens.Accept("TABLE")) {
+        tokens.Expect("LOCK");
+        return TClauseEnd::NoComma;
+    }
+    if (tokens.Accept("ROW")) {
+        tokens.Expect("MOVEMENT");
+        return TClauseEnd::NoComma;
+    }
+    std::string constraintName;
+    const TToken& nameToken = tokens.Peek();
+    if (tokens.Accept("CONSTRAINT")) {
+        constraintName = tokens.ExpectIdentifier().Name;
+    } else {
+        tokens.Expect("PRIMARY");
+        tokens.Expect("KEY");
+        constraintName = PrimaryKeyName(plan.Updated.Constraints);
+    }
+    tokens.Accept("CASCADE");
+    if (!SetConstraintDisabled(plan.Updated.Constraints, constraintName, disable)) {
+        throw OraErrorAt(2431,
+                         "cannot disable constraint (" + constraintName + ") - no such constraint",
+                         nameToken);
+    }
+    plan.Rebuild = true;
+    return TClauseEnd::MayHaveComma;
+}
+
+bool TTableDdl::HasRows(const TAlterPlan& plan, const std::string& condition) {
+    TSqliteStatement probe =
+        session_.Db().Prepare("SELECT 1 FROM " + plan.SqlName + " WHERE " + condition + " LIMIT 1");
+    return probe.Step();
+}
+
+void TTableDdl::AddConstraint(TAlterPlan& plan, const TConstraintClause& clause) {
+    plan.Updated.Constraints.push_back(MakeConstraint(clause, plan.Updated));
+    plan.Rebuild = true;
+}
+
+void TTableDdl::AddColumn(TAlterPlan& plan, const TColumnClause& clause, const TToken& end) {
+    const TObjectRecord& table = plan.Table;
+    if (FindColumn(plan.Updated.Columns, clause.Name.Name) != nullptr) {
+        throw OraError(1430, "column being added already exists in table", clause.Name.Pos.Line,
+                       clause.Name.Pos.Column);
+    }
+    if (!clause.Identity.empty()) {
+        throw NotSupportedAt("adding an identity column", end);
+    }
+    AddColumnClause(plan.Updated, clause);
+    const TColumnDefinition& column = plan.Updated.Columns.back();
+    if (!column.Nullable && column.DefaultText.empty() && HasRows(plan, "1")) {
+        throw OraError(1758, "table must be empty to add mandatory (NOT NULL) column",
+                       clause.Name.Pos.Line, clause.Name.Pos.Column);
+    }
+    plan.Sources[column.Name] =
+        column.DefaultText.empty()
+            ? std::string("NULL")
+            : "QM_COLUMN_VALUE(" + TranslateExpression(column.DefaultText, table.Owner, false) +
+                  ", " + QuoteLiteral(ColumnValueDescriptor(table.Owner, table.Name, column)) + ")";
+    for (const TConstraintClause& constraint : clause.Constraints) {
+        if (constraint.Type != 'N' && constraint.Type != 'O') {
+            AddConstraint(plan, constraint);
+        }
+    }
+    plan.Rebuild = true;
+}
+
+void TTableDdl::ModifyColumn(TAlterPlan& plan, const TColumnClause& clause) {
+    const TObjectRecord& table = plan.Table;
+    TColumnDefinition& column = RequireColumn(plan.Updated.Columns, clause.Name);
+    const std::string quoted = QuoteIdentifier(column.Name);
+    if (clause.HasType) {
+        const bool kindChanged = clause.Type.Kind != column.Type.Kind &&
+                                 !(clause.Type.IsCharacter() && column.Type.IsCharacter());
+        if (kindChanged && HasRows(plan, quoted + " IS NOT NULL")) {
+            throw OraError(1439, "column to be modified must be empty to change datatype",
+                           clause.Name.Pos.Line, clause.Name.Pos.Column);
+        }
+        if (clause.Type.IsCharacter() && clause.Type.Length > 0 &&
+            HasRows(plan, "length(" + quoted + ") > " + std::to_string(clause.Type.Length))) {
+            throw OraError(1441, "cannot decrease column length because some value is too big",
+                           clause.Name.Pos.Line, clause.Name.Pos.Column);
+        }
+        column.Type = clause.Type;
+        plan.Sources[column.Name] =
+            "QM_COLUMN_VALUE(" + std::string(kOldRow) + "." + quoted + ", " +
+            QuoteLiteral(ColumnValueDescriptor(table.Owner, table.Name, column)) + ")";
+    }
+    if (clause.Default) {
+        column.DefaultText =
+            ascii::SameText(ascii::Trim(*clause.Default), "NULL") ? std::string() : *clause.Default;
+    }
+    for (const TConstraintClause& constraint : clause.Constraints) {
+        if (constraint.Type == 'N') {
+            if (HasRows(plan, quoted + " IS NULL")) {
+                throw OraError(2296, "cannot enable (" + table.Owner + ".) - null values found",
+                               clause.Name.Pos.Line, clause.Name.Pos.Column);
+            }
+            column.Nullable = false;
+        } else if (constraint.Type == 'O') {
+            for (const TConstraintRecord& key : plan.Updated.Constraints) {
+                if (key.Type == "P" && std::find(key.Columns.begin(), key.Columns.end(),
+                                                 column.Name) != key.Columns.end()) {
+                    throw OraError(1451, "column to be modified to NULL cannot be modified to NULL",
+                                   clause.Name.Pos.Line, clause.Name.Pos.Column);
+                }
+            }
+            column.Nullable = true;
+        } else {
+            AddConstraint(plan, constraint);
+        }
+    }
+    plan.ChangedColumns.insert(column.Name);
+    plan.Rebuild = true;
+}
+
+void TTableDdl::DropConstraint(TAlterPlan& plan, const std::string& constraintName, bool cascade,
+                               const TToken& at) {
+    std::vector<TConstraintRecord>& constraints = plan.Updated.Constraints;
+    const auto found =
+        std::find_if(constraints.begin(), constraints.end(),
+                     [&](const TConstraintRecord& c) { return c.Name == constraintName; });
+    if (found == constraints.end()) {
+        throw OraErrorAt(2443, "Cannot drop constraint  - nonexistent constraint", at);
+    }
+    if (found->Type == "P" || found->Type == "U") {
+        for (const TConstraintRecord& child :
+             session_.Catalog().ReferencingConstraints(plan.Table.Id)) {
+            if (child.ReferencedConstraint != found->Name) {
+                continue;
+            }
+            if (!cascade) {
+                throw OraErrorAt(2273, "this unique/primary key is referenced by some foreign keys",
+                                 at);
+            }
+            throw NotSupportedAt("DROP ... CASCADE of a key other tables reference", at);
+        }
+    }
+    constraints.erase(found);
+    plan.Rebuild = true;
+}
+
+void TTableDdl::DropColumn(TAlterPlan& plan, const TIdent& column) {
+    TTableModel& updated = plan.Updated;
+    RequireColumn(updated.Columns, column);
+    if (updated.Columns.size() == 1) {
+        throw OraError(12983, "cannot drop all columns in a table", column.Pos.Line,
+                       column.Pos.Column);
+    }
+    std::erase_if(updated.Columns,
+                  [&](const TColumnDefinition& c) { return c.Name == column.Name; });
+    std::erase_if(updated.Constraints, [&](const TConstraintRecord& c) {
+        return std::find(c.Columns.begin(), c.Columns.end(), column.Name) != c.Columns.end();
+    });
+    std::erase_if(updated.Indexes, [&](const TIndexRecord& index) {
+        return std::any_of(index.Columns.begin(), index.Columns.end(),
+                           [&](const auto& c) { return c.first == column.Name; });
+    });
+    plan.Sources.erase(column.Name);
+    plan.ChangedColumns.insert(column.Name);
+    plan.Rebuild = true;
 }
 
 // ---- DROP, TRUNCATE, RENAME ----

@@ -65,6 +65,26 @@ private:
     void CheckForeignKeys(const std::string& owner, const std::string& table,
                           const std::string& constraintName);
 
+    // ALTER TABLE: each clause reads its words and changes the plan.
+    struct TAlterPlan;
+    // How a clause ends: a comma may follow it; no comma is read after it;
+    // it renamed the table, and the statement is over.
+    enum class TClauseEnd { MayHaveComma, NoComma, TableRenamed };
+    void AlterAdd(TTokenStream& tokens, TDdlParser& parser, TAlterPlan& plan);
+    void AlterModify(TTokenStream& tokens, TDdlParser& parser, TAlterPlan& plan, const TToken& at);
+    void AlterDrop(TTokenStream& tokens, TAlterPlan& plan, const TToken& at);
+    TClauseEnd AlterRename(TTokenStream& tokens, TAlterPlan& plan);
+    TClauseEnd AlterEnableDisable(TTokenStream& tokens, TAlterPlan& plan);
+    // The changes to the plan; End is the last token of the column's clause.
+    void AddColumn(TAlterPlan& plan, const TColumnClause& clause, const TToken& end);
+    void ModifyColumn(TAlterPlan& plan, const TColumnClause& clause);
+    void DropColumn(TAlterPlan& plan, const TIdent& column);
+    void AddConstraint(TAlterPlan& plan, const TConstraintClause& clause);
+    void DropConstraint(TAlterPlan& plan, const std::string& constraintName, bool cascade,
+                        const TToken& at);
+    // Whether the table has a row where Condition holds.
+    bool HasRows(const TAlterPlan& plan, const std::string& condition);
+
     TSessionState& session_;
     TSandboxResolver& resolver_;
     std::string_view text_;
