@@ -7,6 +7,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <type_traits>
+#include <utility>
 
 #include "oracle/AsciiText.h"
 #include "oracle/sandbox/catalog/PasswordHash.h"
@@ -55,6 +57,62 @@ std::vector<std::string> SplitNames(const std::string& text) {
     return names;
 }
 
+// Binds the arguments to the parameters ?1, ?2, ... of a statement.
+template <typename... TArgs>
+void BindAll(TSqliteStatement& s, const TArgs&... args) {
+    int index = 0;
+    (s.Bind(++index, args), ...);
+}
+
+// Runs a cached statement with its parameters bound from the arguments.
+template <typename... TArgs>
+void Execute(TSqliteStatement& s, const TArgs&... args) {
+    TResetGuard guard(s);
+    BindAll(s, args...);
+    s.Run();
+}
+
+// Whether a cached query returns a row.
+template <typename... TArgs>
+bool AnyRow(TSqliteStatement& s, const TArgs&... args) {
+    TResetGuard guard(s);
+    BindAll(s, args...);
+    return s.Step();
+}
+
+// The first row of a cached query as Read makes it; nothing without rows.
+template <typename TRead, typename... TArgs>
+auto FirstRow(TSqliteStatement& s, TRead read, const TArgs&... args)
+    -> std::optional<std::invoke_result_t<TRead, const TSqliteStatement&>> {
+    TResetGuard guard(s);
+    BindAll(s, args...);
+    if (!s.Step()) {
+        return std::nullopt;
+    }
+    return read(std::as_const(s));
+}
+
+// Every row of a cached query as Read makes it.
+template <typename TRead, typename... TArgs>
+auto EveryRow(TSqliteStatement& s, TRead read, const TArgs&... args)
+    -> std::vector<std::invoke_result_t<TRead, const TSqliteStatement&>> {
+    TResetGuard guard(s);
+    BindAll(s, args...);
+    std::vector<std::invoke_result_t<TRead, const TSqliteStatement&>> rows;
+    while (s.Step()) {
+        rows.push_back(read(std::as_const(s)));
+    }
+    return rows;
+}
+
+// Column 0 as a number, or as a text.
+int64_t FirstInteger(const TSqliteStatement& s) {
+    return s.Int64(0);
+}
+std::string FirstText(const TSqliteStatement& s) {
+    return s.Text(0);
+}
+
 }  // namespace
 
 TNamespace NamespaceOf(const std::string& objectType) {
@@ -90,25 +148,18 @@ TSqliteStatement& TSandboxCatalog::Cached(const char* sql) {
 // ---- Users ----
 
 std::optional<TUserRecord> TSandboxCatalog::FindUser(const std::string& name) {
-    TSqliteStatement& s = Cached(
-        "SELECT user_id, username, password_salt, password_digest, account_status "
-        "FROM main.qm_users WHERE username = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, name);
-    if (!s.Step()) {
-        return std::nullopt;
-    }
-    return TUserRecord{s.Int64(0), s.Text(1), OptionalText(s, 2), OptionalText(s, 3), s.Text(4)};
+    return FirstRow(
+        Cached("SELECT user_id, username, password_salt, password_digest, account_status "
+               "FROM main.qm_users WHERE username = ?1"),
+        [](const TSqliteStatement& s) {
+            return TUserRecord{s.Int64(0), s.Text(1), OptionalText(s, 2), OptionalText(s, 3),
+                               s.Text(4)};
+        },
+        name);
 }
 
 std::vector<std::string> TSandboxCatalog::UserNames() {
-    TSqliteStatement& s = Cached("SELECT username FROM main.qm_users ORDER BY user_id");
-    TResetGuard guard(s);
-    std::vector<std::string> names;
-    while (s.Step()) {
-        names.push_back(s.Text(0));
-    }
-    return names;
+    return EveryRow(Cached("SELECT username FROM main.qm_users ORDER BY user_id"), FirstText);
 }
 
 int64_t TSandboxCatalog::CreateUser(const std::string& name, const std::string& password) {
@@ -117,73 +168,46 @@ int64_t TSandboxCatalog::CreateUser(const std::string& name, const std::string& 
     TSqliteStatement& s = Cached(
         "INSERT INTO main.qm_users (user_id, username, password_salt, password_digest, created) "
         "VALUES (?1, ?2, ?3, ?4, ?5)");
-    TResetGuard guard(s);
-    s.Bind(1, id)
-        .Bind(2, name)
-        .Bind(3, salt)
-        .Bind(4, PasswordDigest(salt, password))
-        .Bind(5, Now());
-    s.Run();
+    Execute(s, id, name, salt, PasswordDigest(salt, password), Now());
     return id;
 }
 
 void TSandboxCatalog::SetPassword(const std::string& name, const std::string& password) {
     const std::string salt = NewPasswordSalt();
-    TSqliteStatement& s = Cached(
-        "UPDATE main.qm_users SET password_salt = ?2, password_digest = ?3, "
-        "account_status = CASE WHEN account_status LIKE '%LOCKED%' THEN 'LOCKED' ELSE 'OPEN' END, "
-        "expiry_date = NULL WHERE username = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, name).Bind(2, salt).Bind(3, PasswordDigest(salt, password));
-    s.Run();
+    Execute(Cached("UPDATE main.qm_users SET password_salt = ?2, password_digest = ?3, "
+                   "account_status = CASE WHEN account_status LIKE '%LOCKED%' THEN 'LOCKED' ELSE "
+                   "'OPEN' END, "
+                   "expiry_date = NULL WHERE username = ?1"),
+            name, salt, PasswordDigest(salt, password));
 }
 
 void TSandboxCatalog::SetAccountStatus(const std::string& name, const std::string& status) {
-    TSqliteStatement& s = Cached(
-        "UPDATE main.qm_users SET account_status = ?2, "
-        "lock_date = CASE WHEN ?2 LIKE '%LOCKED%' THEN ?3 END, "
-        "expiry_date = CASE WHEN ?2 LIKE 'EXPIRED%' THEN ?3 ELSE expiry_date END "
-        "WHERE username = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, name).Bind(2, status).Bind(3, Now());
-    s.Run();
+    Execute(Cached("UPDATE main.qm_users SET account_status = ?2, "
+                   "lock_date = CASE WHEN ?2 LIKE '%LOCKED%' THEN ?3 END, "
+                   "expiry_date = CASE WHEN ?2 LIKE 'EXPIRED%' THEN ?3 ELSE expiry_date END "
+                   "WHERE username = ?1"),
+            name, status, Now());
 }
 
 void TSandboxCatalog::DropUser(const std::string& name) {
-    TSqliteStatement& s = Cached("DELETE FROM main.qm_users WHERE username = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, name);
-    s.Run();
-    TSqliteStatement& grants = Cached("DELETE FROM main.qm_grants WHERE grantee = ?1");
-    TResetGuard grantsGuard(grants);
-    grants.Bind(1, name);
-    grants.Run();
+    Execute(Cached("DELETE FROM main.qm_users WHERE username = ?1"), name);
+    Execute(Cached("DELETE FROM main.qm_grants WHERE grantee = ?1"), name);
 }
 
 bool TSandboxCatalog::RoleExists(const std::string& name) {
-    TSqliteStatement& s = Cached("SELECT 1 FROM main.qm_roles WHERE role = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, name);
-    return s.Step();
+    return AnyRow(Cached("SELECT 1 FROM main.qm_roles WHERE role = ?1"), name);
 }
 
 void TSandboxCatalog::CreateRole(const std::string& name) {
-    TSqliteStatement& s = Cached("INSERT INTO main.qm_roles (role, created) VALUES (?1, ?2)");
-    TResetGuard guard(s);
-    s.Bind(1, name).Bind(2, Now());
-    s.Run();
+    Execute(Cached("INSERT INTO main.qm_roles (role, created) VALUES (?1, ?2)"), name, Now());
 }
 
 void TSandboxCatalog::DropRole(const std::string& name) {
-    TSqliteStatement& s = Cached("DELETE FROM main.qm_roles WHERE role = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, name);
-    s.Run();
-    TSqliteStatement& grants = Cached(
-        "DELETE FROM main.qm_grants WHERE grantee = ?1 OR (kind = 'ROLE' AND privilege = ?1)");
-    TResetGuard grantsGuard(grants);
-    grants.Bind(1, name);
-    grants.Run();
+    Execute(Cached("DELETE FROM main.qm_roles WHERE role = ?1"), name);
+    Execute(
+        Cached(
+            "DELETE FROM main.qm_grants WHERE grantee = ?1 OR (kind = 'ROLE' AND privilege = ?1)"),
+        name);
 }
 
 // ---- Objects ----
@@ -198,15 +222,10 @@ TObjectRecord ReadObject(const TSqliteStatement& s) {
 
 std::optional<TObjectRecord> TSandboxCatalog::FindObject(const std::string& owner,
                                                          const std::string& name, TNamespace ns) {
-    TSqliteStatement& s = Cached(
-        "SELECT object_id, owner, object_name, object_type, status FROM main.qm_objects "
-        "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, name).Bind(3, static_cast<int>(ns));
-    if (!s.Step()) {
-        return std::nullopt;
-    }
-    return ReadObject(s);
+    return FirstRow(
+        Cached("SELECT object_id, owner, object_name, object_type, status FROM main.qm_objects "
+               "WHERE owner = ?1 AND object_name = ?2 AND namespace = ?3"),
+        ReadObject, owner, name, static_cast<int>(ns));
 }
 
 std::optional<TObjectRecord> TSandboxCatalog::FindObject(const std::string& owner,
@@ -220,28 +239,17 @@ std::optional<TObjectRecord> TSandboxCatalog::FindObject(const std::string& owne
 }
 
 std::optional<TObjectRecord> TSandboxCatalog::ObjectById(int64_t id) {
-    TSqliteStatement& s = Cached(
-        "SELECT object_id, owner, object_name, object_type, status FROM main.qm_objects "
-        "WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    if (!s.Step()) {
-        return std::nullopt;
-    }
-    return ReadObject(s);
+    return FirstRow(
+        Cached("SELECT object_id, owner, object_name, object_type, status FROM main.qm_objects "
+               "WHERE object_id = ?1"),
+        ReadObject, id);
 }
 
 std::vector<TObjectRecord> TSandboxCatalog::ObjectsOf(const std::string& owner) {
-    TSqliteStatement& s = Cached(
-        "SELECT object_id, owner, object_name, object_type, status FROM main.qm_objects "
-        "WHERE owner = ?1 ORDER BY object_id");
-    TResetGuard guard(s);
-    s.Bind(1, owner);
-    std::vector<TObjectRecord> objects;
-    while (s.Step()) {
-        objects.push_back(ReadObject(s));
-    }
-    return objects;
+    return EveryRow(
+        Cached("SELECT object_id, owner, object_name, object_type, status FROM main.qm_objects "
+               "WHERE owner = ?1 ORDER BY object_id"),
+        ReadObject, owner);
 }
 
 int64_t TSandboxCatalog::AddObject(const std::string& owner, const std::string& name,
@@ -249,13 +257,10 @@ int64_t TSandboxCatalog::AddObject(const std::string& owner, const std::string& 
     const std::string now = Now();
     std::string timestamp = now;
     timestamp[10] = ':';
-    TSqliteStatement& s = Cached(
-        "INSERT INTO main.qm_objects (owner, object_name, object_type, namespace, created, "
-        "last_ddl_time, timestamp, status) VALUES (?1, ?2, ?3, ?4, ?5, ?5, ?6, ?7)");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, static_cast<int>(NamespaceOf(type)));
-    s.Bind(5, now).Bind(6, timestamp).Bind(7, status);
-    s.Run();
+    Execute(
+        Cached("INSERT INTO main.qm_objects (owner, object_name, object_type, namespace, created, "
+               "last_ddl_time, timestamp, status) VALUES (?1, ?2, ?3, ?4, ?5, ?5, ?6, ?7)"),
+        owner, name, type, static_cast<int>(NamespaceOf(type)), now, timestamp, status);
     return sqlite3_last_insert_rowid(db_.Handle());
 }
 
@@ -263,27 +268,20 @@ void TSandboxCatalog::TouchObject(int64_t id, const std::string& status) {
     const std::string now = Now();
     std::string timestamp = now;
     timestamp[10] = ':';
-    TSqliteStatement& s = Cached(
-        "UPDATE main.qm_objects SET last_ddl_time = ?2, timestamp = ?3, status = ?4 "
-        "WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, now).Bind(3, timestamp).Bind(4, status);
-    s.Run();
+    Execute(Cached("UPDATE main.qm_objects SET last_ddl_time = ?2, timestamp = ?3, status = ?4 "
+                   "WHERE object_id = ?1"),
+            id, now, timestamp, status);
 }
 
 void TSandboxCatalog::SetStatus(int64_t id, const std::string& status) {
-    TSqliteStatement& s = Cached("UPDATE main.qm_objects SET status = ?2 WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, status);
-    s.Run();
+    Execute(Cached("UPDATE main.qm_objects SET status = ?2 WHERE object_id = ?1"), id, status);
 }
 
 void TSandboxCatalog::RenameObject(int64_t id, const std::string& newName) {
-    TSqliteStatement& s = Cached(
-        "UPDATE main.qm_objects SET object_name = ?2, last_ddl_time = ?3 WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, newName).Bind(3, Now());
-    s.Run();
+    Execute(
+        Cached(
+            "UPDATE main.qm_objects SET object_name = ?2, last_ddl_time = ?3 WHERE object_id = ?1"),
+        id, newName, Now());
 }
 
 void TSandboxCatalog::DeleteObject(int64_t id) {
@@ -309,22 +307,14 @@ void TSandboxCatalog::DeleteObject(int64_t id) {
         "DELETE FROM main.qm_objects WHERE object_id = ?1",
     };
     for (const char* sql : kDeletes) {
-        TSqliteStatement& s = Cached(sql);
-        TResetGuard guard(s);
-        s.Bind(1, id);
-        s.Run();
+        Execute(Cached(sql), id);
     }
 }
 
 // ---- Stored code ----
 
 void TSandboxCatalog::SetSource(int64_t id, const std::vector<std::string>& lines) {
-    {
-        TSqliteStatement& s = Cached("DELETE FROM main.qm_source WHERE object_id = ?1");
-        TResetGuard guard(s);
-        s.Bind(1, id);
-        s.Run();
-    }
+    Execute(Cached("DELETE FROM main.qm_source WHERE object_id = ?1"), id);
     TSqliteStatement& s =
         Cached("INSERT INTO main.qm_source (object_id, line, text) VALUES (?1, ?2, ?3)");
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -341,24 +331,12 @@ void TSandboxCatalog::SetSource(int64_t id, const std::vector<std::string>& line
 }
 
 std::vector<std::string> TSandboxCatalog::Source(int64_t id) {
-    TSqliteStatement& s =
-        Cached("SELECT text FROM main.qm_source WHERE object_id = ?1 ORDER BY line");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    std::vector<std::string> lines;
-    while (s.Step()) {
-        lines.push_back(s.Text(0));
-    }
-    return lines;
+    return EveryRow(Cached("SELECT text FROM main.qm_source WHERE object_id = ?1 ORDER BY line"),
+                    FirstText, id);
 }
 
 void TSandboxCatalog::SetErrors(int64_t id, const std::vector<TUnitErrorRecord>& errors) {
-    {
-        TSqliteStatement& s = Cached("DELETE FROM main.qm_errors WHERE object_id = ?1");
-        TResetGuard guard(s);
-        s.Bind(1, id);
-        s.Run();
-    }
+    Execute(Cached("DELETE FROM main.qm_errors WHERE object_id = ?1"), id);
     TSqliteStatement& s = Cached(
         "INSERT INTO main.qm_errors (object_id, sequence, line, position, text, attribute, "
         "message_number) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -379,28 +357,19 @@ void TSandboxCatalog::SetErrors(int64_t id, const std::vector<TUnitErrorRecord>&
 }
 
 int TSandboxCatalog::ErrorCount(int64_t id) {
-    TSqliteStatement& s =
-        Cached("SELECT count(*) FROM main.qm_errors WHERE object_id = ?1 AND attribute = 'ERROR'");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    s.Step();
-    return static_cast<int>(s.Int64(0));
+    return static_cast<int>(
+        FirstRow(Cached("SELECT count(*) FROM main.qm_errors WHERE object_id = ?1 AND "
+                        "attribute = 'ERROR'"),
+                 FirstInteger, id)
+            .value_or(0));
 }
 
 // ---- Dependencies ----
 
 void TSandboxCatalog::SetDependencies(int64_t id,
                                       const std::vector<TDependencyRecord>& dependencies) {
-    {
-        TSqliteStatement& s = Cached("DELETE FROM main.qm_dependencies WHERE d_obj = ?1");
-        TResetGuard guard(s);
-        s.Bind(1, id);
-        s.Run();
-        TSqliteStatement& c = Cached("DELETE FROM main.qm_dependency_columns WHERE d_obj = ?1");
-        TResetGuard columnsGuard(c);
-        c.Bind(1, id);
-        c.Run();
-    }
+    Execute(Cached("DELETE FROM main.qm_dependencies WHERE d_obj = ?1"), id);
+    Execute(Cached("DELETE FROM main.qm_dependency_columns WHERE d_obj = ?1"), id);
     TSqliteStatement& s = Cached(
         "INSERT INTO main.qm_dependencies (d_obj, p_obj, whole) VALUES (?1, ?2, ?3) "
         "ON CONFLICT (d_obj, p_obj) DO UPDATE SET whole = max(whole, excluded.whole)");
@@ -411,41 +380,23 @@ void TSandboxCatalog::SetDependencies(int64_t id,
         if (dependency.ReferencedId == id) {
             continue;
         }
-        {
-            TResetGuard guard(s);
-            s.Bind(1, id).Bind(2, dependency.ReferencedId).Bind(3, dependency.Whole ? 1 : 0);
-            s.Run();
-        }
+        Execute(s, id, dependency.ReferencedId, dependency.Whole ? 1 : 0);
         for (const std::string& column : dependency.Columns) {
-            TResetGuard guard(c);
-            c.Bind(1, id).Bind(2, dependency.ReferencedId).Bind(3, column);
-            c.Run();
+            Execute(c, id, dependency.ReferencedId, column);
         }
     }
 }
 
 std::vector<int64_t> TSandboxCatalog::Dependants(int64_t id) {
-    TSqliteStatement& s =
-        Cached("SELECT d_obj FROM main.qm_dependencies WHERE p_obj = ?1 ORDER BY d_obj");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    std::vector<int64_t> ids;
-    while (s.Step()) {
-        ids.push_back(s.Int64(0));
-    }
-    return ids;
+    return EveryRow(
+        Cached("SELECT d_obj FROM main.qm_dependencies WHERE p_obj = ?1 ORDER BY d_obj"),
+        FirstInteger, id);
 }
 
 std::vector<int64_t> TSandboxCatalog::References(int64_t id) {
-    TSqliteStatement& s =
-        Cached("SELECT p_obj FROM main.qm_dependencies WHERE d_obj = ?1 ORDER BY p_obj");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    std::vector<int64_t> ids;
-    while (s.Step()) {
-        ids.push_back(s.Int64(0));
-    }
-    return ids;
+    return EveryRow(
+        Cached("SELECT p_obj FROM main.qm_dependencies WHERE d_obj = ?1 ORDER BY p_obj"),
+        FirstInteger, id);
 }
 
 std::vector<int64_t> TSandboxCatalog::InvalidateDependants(
@@ -456,24 +407,17 @@ std::vector<int64_t> TSandboxCatalog::InvalidateDependants(
     // The direct dependants: with a column change, only those that use a
     // changed column or the whole table.
     {
-        TSqliteStatement& s =
-            Cached("SELECT d_obj, whole FROM main.qm_dependencies WHERE p_obj = ?1");
-        TResetGuard guard(s);
-        s.Bind(1, id);
-        std::vector<std::pair<int64_t, bool>> direct;
-        while (s.Step()) {
-            direct.emplace_back(s.Int64(0), s.Int64(1) != 0);
-        }
+        const std::vector<std::pair<int64_t, bool>> direct = EveryRow(
+            Cached("SELECT d_obj, whole FROM main.qm_dependencies WHERE p_obj = ?1"),
+            [](const TSqliteStatement& s) { return std::pair(s.Int64(0), s.Int64(1) != 0); }, id);
         for (const auto& [dependant, whole] : direct) {
             bool affected = whole || !columns;
             if (!affected) {
-                TSqliteStatement& c = Cached(
-                    "SELECT column_name FROM main.qm_dependency_columns WHERE d_obj = ?1 AND "
-                    "p_obj = ?2");
-                TResetGuard columnsGuard(c);
-                c.Bind(1, dependant).Bind(2, id);
-                while (c.Step()) {
-                    if (columns->count(c.Text(0)) != 0) {
+                for (const std::string& column :
+                     EveryRow(Cached("SELECT column_name FROM main.qm_dependency_columns WHERE "
+                                     "d_obj = ?1 AND p_obj = ?2"),
+                              FirstText, dependant, id)) {
+                    if (columns->count(column) != 0) {
                         affected = true;
                     }
                 }
@@ -501,20 +445,13 @@ std::vector<int64_t> TSandboxCatalog::InvalidateDependants(
 // ---- Tables and views ----
 
 void TSandboxCatalog::AddTable(int64_t id) {
-    TSqliteStatement& s = Cached(
-        "INSERT OR REPLACE INTO main.qm_tables (object_id, tablespace_name) VALUES (?1, 'USERS')");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    s.Run();
+    Execute(Cached("INSERT OR REPLACE INTO main.qm_tables (object_id, tablespace_name) VALUES (?1, "
+                   "'USERS')"),
+            id);
 }
 
 void TSandboxCatalog::SetColumns(int64_t id, const std::vector<TColumnDefinition>& columns) {
-    {
-        TSqliteStatement& s = Cached("DELETE FROM main.qm_columns WHERE object_id = ?1");
-        TResetGuard guard(s);
-        s.Bind(1, id);
-        s.Run();
-    }
+    Execute(Cached("DELETE FROM main.qm_columns WHERE object_id = ?1"), id);
     TSqliteStatement& s = Cached(
         "INSERT INTO main.qm_columns (object_id, column_id, column_name, declaration, data_type, "
         "data_length, data_precision, data_scale, nullable, data_default, char_length, char_used, "
@@ -549,102 +486,81 @@ void TSandboxCatalog::SetColumns(int64_t id, const std::vector<TColumnDefinition
 }
 
 std::vector<TColumnDefinition> TSandboxCatalog::Columns(int64_t id) {
-    TSqliteStatement& s = Cached(
-        "SELECT column_name, declaration, nullable, data_default, identity FROM main.qm_columns "
-        "WHERE object_id = ?1 ORDER BY column_id");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    std::vector<TColumnDefinition> columns;
-    while (s.Step()) {
-        TColumnDefinition column;
-        column.Name = s.Text(0);
-        column.Type = FromSqliteType(s.Text(1)).value_or(TOracleType{});
-        column.Nullable = s.Text(2) == "Y";
-        column.DefaultText = OptionalText(s, 3);
-        column.Identity = OptionalText(s, 4);
-        columns.push_back(std::move(column));
-    }
-    return columns;
+    return EveryRow(
+        Cached("SELECT column_name, declaration, nullable, data_default, identity "
+               "FROM main.qm_columns WHERE object_id = ?1 ORDER BY column_id"),
+        [](const TSqliteStatement& s) {
+            TColumnDefinition column;
+            column.Name = s.Text(0);
+            column.Type = FromSqliteType(s.Text(1)).value_or(TOracleType{});
+            column.Nullable = s.Text(2) == "Y";
+            column.DefaultText = OptionalText(s, 3);
+            column.Identity = OptionalText(s, 4);
+            return column;
+        },
+        id);
 }
 
 void TSandboxCatalog::SetView(int64_t id, const std::string& text,
                               const std::vector<std::string>& columnNames, bool readOnly) {
-    TSqliteStatement& s = Cached(
-        "INSERT OR REPLACE INTO main.qm_views (object_id, text, column_names, read_only) "
-        "VALUES (?1, ?2, ?3, ?4)");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, text).Bind(3, JoinNames(columnNames)).Bind(4, readOnly ? "Y" : "N");
-    s.Run();
+    Execute(
+        Cached("INSERT OR REPLACE INTO main.qm_views (object_id, text, column_names, read_only) "
+               "VALUES (?1, ?2, ?3, ?4)"),
+        id, text, JoinNames(columnNames), readOnly ? "Y" : "N");
 }
 
 std::string TSandboxCatalog::ViewText(int64_t id) {
-    TSqliteStatement& s = Cached("SELECT text FROM main.qm_views WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    return s.Step() ? s.Text(0) : std::string();
+    return FirstRow(Cached("SELECT text FROM main.qm_views WHERE object_id = ?1"), FirstText, id)
+        .value_or(std::string());
 }
 
 std::vector<std::string> TSandboxCatalog::ViewColumnNames(int64_t id) {
-    TSqliteStatement& s = Cached("SELECT column_names FROM main.qm_views WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    return s.Step() ? SplitNames(OptionalText(s, 0)) : std::vector<std::string>();
+    return FirstRow(
+               Cached("SELECT column_names FROM main.qm_views WHERE object_id = ?1"),
+               [](const TSqliteStatement& s) { return SplitNames(OptionalText(s, 0)); }, id)
+        .value_or(std::vector<std::string>());
 }
 
 void TSandboxCatalog::SetTableStatistics(int64_t id, int64_t rows) {
-    TSqliteStatement& s =
-        Cached("UPDATE main.qm_tables SET num_rows = ?2, last_analyzed = ?3 WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, rows).Bind(3, Now());
-    s.Run();
+    Execute(
+        Cached("UPDATE main.qm_tables SET num_rows = ?2, last_analyzed = ?3 WHERE object_id = ?1"),
+        id, rows, Now());
 }
 
 // ---- Sequences and synonyms ----
 
 void TSandboxCatalog::SetSequence(int64_t id, const TSequenceRecord& sequence) {
-    TSqliteStatement& s = Cached(
-        "INSERT OR REPLACE INTO main.qm_sequences (object_id, min_value, max_value, "
-        "increment_by, cycle_flag, order_flag, cache_size, last_number) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, sequence.MinValue).Bind(3, sequence.MaxValue);
-    s.Bind(4, sequence.IncrementBy).Bind(5, sequence.Cycle ? "Y" : "N");
-    s.Bind(6, sequence.Order ? "Y" : "N").Bind(7, sequence.CacheSize).Bind(8, sequence.LastNumber);
-    s.Run();
+    Execute(Cached("INSERT OR REPLACE INTO main.qm_sequences (object_id, min_value, max_value, "
+                   "increment_by, cycle_flag, order_flag, cache_size, last_number) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+            id, sequence.MinValue, sequence.MaxValue, sequence.IncrementBy,
+            sequence.Cycle ? "Y" : "N", sequence.Order ? "Y" : "N", sequence.CacheSize,
+            sequence.LastNumber);
 }
 
 std::optional<TSequenceRecord> TSandboxCatalog::Sequence(int64_t id) {
-    TSqliteStatement& s = Cached(
-        "SELECT min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, "
-        "last_number FROM main.qm_sequences WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    if (!s.Step()) {
-        return std::nullopt;
-    }
-    return TSequenceRecord{s.Double(0),      s.Double(1), s.Double(2), s.Text(3) == "Y",
-                           s.Text(4) == "Y", s.Double(5), s.Double(6)};
+    return FirstRow(
+        Cached("SELECT min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, "
+               "last_number FROM main.qm_sequences WHERE object_id = ?1"),
+        [](const TSqliteStatement& s) {
+            return TSequenceRecord{s.Double(0),      s.Double(1), s.Double(2), s.Text(3) == "Y",
+                                   s.Text(4) == "Y", s.Double(5), s.Double(6)};
+        },
+        id);
 }
 
 void TSandboxCatalog::SetSynonym(int64_t id, const std::string& tableOwner,
                                  const std::string& tableName) {
-    TSqliteStatement& s = Cached(
-        "INSERT OR REPLACE INTO main.qm_synonyms (object_id, table_owner, table_name) "
-        "VALUES (?1, ?2, ?3)");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, tableOwner).Bind(3, tableName);
-    s.Run();
+    Execute(Cached("INSERT OR REPLACE INTO main.qm_synonyms (object_id, table_owner, table_name) "
+                   "VALUES (?1, ?2, ?3)"),
+            id, tableOwner, tableName);
 }
 
 std::optional<std::pair<std::string, std::string>> TSandboxCatalog::SynonymTarget(int64_t id) {
-    TSqliteStatement& s =
-        Cached("SELECT table_owner, table_name FROM main.qm_synonyms WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id);
-    if (!s.Step()) {
-        return std::nullopt;
-    }
-    return std::make_pair(OptionalText(s, 0), s.Text(1));
+    return FirstRow(
+        Cached("SELECT table_owner, table_name FROM main.qm_synonyms WHERE object_id = ?1"),
+        [](const TSqliteStatement& s) { return std::make_pair(OptionalText(s, 0), s.Text(1)); },
+        id);
 }
 
 // ---- Comments, constraints, indexes, triggers, grants ----
@@ -663,30 +579,23 @@ void TSandboxCatalog::SetComment(const std::string& owner, const std::string& ta
 }
 
 void TSandboxCatalog::DeleteComments(const std::string& owner, const std::string& table) {
-    TSqliteStatement& s =
-        Cached("DELETE FROM main.qm_comments WHERE owner = ?1 AND table_name = ?2");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, table);
-    s.Run();
+    Execute(Cached("DELETE FROM main.qm_comments WHERE owner = ?1 AND table_name = ?2"), owner,
+            table);
 }
 
 void TSandboxCatalog::RenameComments(const std::string& owner, const std::string& table,
                                      const std::string& newTable) {
-    TSqliteStatement& s =
-        Cached("UPDATE main.qm_comments SET table_name = ?3 WHERE owner = ?1 AND table_name = ?2");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, table).Bind(3, newTable);
-    s.Run();
+    Execute(
+        Cached("UPDATE main.qm_comments SET table_name = ?3 WHERE owner = ?1 AND table_name = ?2"),
+        owner, table, newTable);
 }
 
 void TSandboxCatalog::RenameColumnComment(const std::string& owner, const std::string& table,
                                           const std::string& column, const std::string& newColumn) {
-    TSqliteStatement& s = Cached(
-        "UPDATE main.qm_comments SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 "
-        "AND column_name = ?3");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, table).Bind(3, column).Bind(4, newColumn);
-    s.Run();
+    Execute(
+        Cached("UPDATE main.qm_comments SET column_name = ?4 WHERE owner = ?1 AND table_name = ?2 "
+               "AND column_name = ?3"),
+        owner, table, column, newColumn);
 }
 
 void TSandboxCatalog::AddConstraint(int64_t tableId, const TConstraintRecord& constraint) {
@@ -713,23 +622,17 @@ void TSandboxCatalog::AddConstraint(int64_t tableId, const TConstraintRecord& co
         "INSERT INTO main.qm_cons_columns (owner, constraint_name, column_name, position) "
         "VALUES (?1, ?2, ?3, ?4)");
     for (std::size_t i = 0; i < constraint.Columns.size(); ++i) {
-        TResetGuard guard(c);
-        c.Bind(1, constraint.Owner).Bind(2, constraint.Name).Bind(3, constraint.Columns[i]);
-        c.Bind(4, static_cast<int64_t>(i + 1));
-        c.Run();
+        Execute(c, constraint.Owner, constraint.Name, constraint.Columns[i],
+                static_cast<int64_t>(i + 1));
     }
 }
 
 std::vector<TConstraintRecord> TSandboxCatalog::Constraints(int64_t tableId) {
-    std::vector<TConstraintRecord> constraints;
-    {
-        TSqliteStatement& s = Cached(
-            "SELECT owner, constraint_name, constraint_type, search_condition, r_owner, "
-            "r_constraint_name, delete_rule, generated, status FROM main.qm_constraints "
-            "WHERE table_id = ?1 ORDER BY rowid");
-        TResetGuard guard(s);
-        s.Bind(1, tableId);
-        while (s.Step()) {
+    std::vector<TConstraintRecord> constraints = EveryRow(
+        Cached("SELECT owner, constraint_name, constraint_type, search_condition, r_owner, "
+               "r_constraint_name, delete_rule, generated, status FROM main.qm_constraints "
+               "WHERE table_id = ?1 ORDER BY rowid"),
+        [](const TSqliteStatement& s) {
             TConstraintRecord record;
             record.Owner = s.Text(0);
             record.Name = s.Text(1);
@@ -740,18 +643,14 @@ std::vector<TConstraintRecord> TSandboxCatalog::Constraints(int64_t tableId) {
             record.DeleteRule = OptionalText(s, 6);
             record.Generated = s.Text(7) == "GENERATED NAME";
             record.Disabled = s.Text(8) == "DISABLED";
-            constraints.push_back(std::move(record));
-        }
-    }
+            return record;
+        },
+        tableId);
     TSqliteStatement& c = Cached(
         "SELECT column_name FROM main.qm_cons_columns WHERE owner = ?1 AND constraint_name = ?2 "
         "ORDER BY position");
     for (TConstraintRecord& record : constraints) {
-        TResetGuard guard(c);
-        c.Bind(1, record.Owner).Bind(2, record.Name);
-        while (c.Step()) {
-            record.Columns.push_back(c.Text(0));
-        }
+        record.Columns = EveryRow(c, FirstText, record.Owner, record.Name);
     }
     return constraints;
 }
@@ -771,11 +670,10 @@ std::optional<TConstraintRecord> TSandboxCatalog::FindConstraint(const std::stri
 }
 
 int64_t TSandboxCatalog::ConstraintTable(const std::string& owner, const std::string& name) {
-    TSqliteStatement& s = Cached(
-        "SELECT table_id FROM main.qm_constraints WHERE owner = ?1 AND constraint_name = ?2");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, name);
-    return s.Step() ? s.Int64(0) : 0;
+    return FirstRow(Cached("SELECT table_id FROM main.qm_constraints WHERE owner = ?1 AND "
+                           "constraint_name = ?2"),
+                    FirstInteger, owner, name)
+        .value_or(0);
 }
 
 void TSandboxCatalog::DropConstraint(const std::string& owner, const std::string& name) {
@@ -783,20 +681,16 @@ void TSandboxCatalog::DropConstraint(const std::string& owner, const std::string
                             "constraint_name = ?2",
                             "DELETE FROM main.qm_constraints WHERE owner = ?1 AND "
                             "constraint_name = ?2"}) {
-        TSqliteStatement& s = Cached(sql);
-        TResetGuard guard(s);
-        s.Bind(1, owner).Bind(2, name);
-        s.Run();
+        Execute(Cached(sql), owner, name);
     }
 }
 
 void TSandboxCatalog::SetConstraintStatus(const std::string& owner, const std::string& name,
                                           bool enabled) {
-    TSqliteStatement& s = Cached(
-        "UPDATE main.qm_constraints SET status = ?3 WHERE owner = ?1 AND constraint_name = ?2");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, name).Bind(3, enabled ? "ENABLED" : "DISABLED");
-    s.Run();
+    Execute(
+        Cached(
+            "UPDATE main.qm_constraints SET status = ?3 WHERE owner = ?1 AND constraint_name = ?2"),
+        owner, name, enabled ? "ENABLED" : "DISABLED");
 }
 
 void TSandboxCatalog::RenameConstraint(const std::string& owner, const std::string& name,
@@ -808,10 +702,7 @@ void TSandboxCatalog::RenameConstraint(const std::string& owner, const std::stri
                             "generated = 'USER NAME' WHERE owner = ?1 AND constraint_name = ?2",
                             "UPDATE main.qm_constraints SET r_constraint_name = ?3 WHERE "
                             "r_owner = ?1 AND r_constraint_name = ?2"}) {
-        TSqliteStatement& s = Cached(sql);
-        TResetGuard guard(s);
-        s.Bind(1, owner).Bind(2, name).Bind(3, newName);
-        s.Run();
+        Execute(Cached(sql), owner, name, newName);
     }
 }
 
@@ -830,19 +721,12 @@ void TSandboxCatalog::DropIndex(int64_t indexId) {
 }
 
 std::vector<TConstraintRecord> TSandboxCatalog::ReferencingConstraints(int64_t tableId) {
-    std::vector<std::pair<std::string, std::string>> names;
-    {
-        TSqliteStatement& s = Cached(
-            "SELECT r.owner, r.constraint_name FROM main.qm_constraints r "
-            "JOIN main.qm_constraints k ON k.owner = r.r_owner AND "
-            "k.constraint_name = r.r_constraint_name WHERE r.constraint_type = 'R' AND "
-            "k.table_id = ?1 ORDER BY r.rowid");
-        TResetGuard guard(s);
-        s.Bind(1, tableId);
-        while (s.Step()) {
-            names.emplace_back(s.Text(0), s.Text(1));
-        }
-    }
+    const std::vector<std::pair<std::string, std::string>> names = EveryRow(
+        Cached("SELECT r.owner, r.constraint_name FROM main.qm_constraints r "
+               "JOIN main.qm_constraints k ON k.owner = r.r_owner AND "
+               "k.constraint_name = r.r_constraint_name WHERE r.constraint_type = 'R' AND "
+               "k.table_id = ?1 ORDER BY r.rowid"),
+        [](const TSqliteStatement& s) { return std::make_pair(s.Text(0), s.Text(1)); }, tableId);
     std::vector<TConstraintRecord> constraints;
     for (const auto& [owner, name] : names) {
         if (auto record = FindConstraint(owner, name)) {
@@ -860,72 +744,51 @@ std::string TSandboxCatalog::NewConstraintName() {
 }
 
 void TSandboxCatalog::AddIndex(const TIndexRecord& index, const std::string& sqlName) {
-    {
-        TSqliteStatement& s = Cached(
-            "INSERT OR REPLACE INTO main.qm_indexes (object_id, table_id, uniqueness, "
-            "index_type, sql_name) VALUES (?1, ?2, ?3, 'NORMAL', ?4)");
-        TResetGuard guard(s);
-        s.Bind(1, index.Id).Bind(2, index.TableId).Bind(3, index.Unique ? "UNIQUE" : "NONUNIQUE");
-        s.Bind(4, sqlName);
-        s.Run();
-    }
-    {
-        TSqliteStatement& s = Cached("DELETE FROM main.qm_ind_columns WHERE object_id = ?1");
-        TResetGuard guard(s);
-        s.Bind(1, index.Id);
-        s.Run();
-    }
+    Execute(Cached("INSERT OR REPLACE INTO main.qm_indexes (object_id, table_id, uniqueness, "
+                   "index_type, sql_name) VALUES (?1, ?2, ?3, 'NORMAL', ?4)"),
+            index.Id, index.TableId, index.Unique ? "UNIQUE" : "NONUNIQUE", sqlName);
+    { Execute(Cached("DELETE FROM main.qm_ind_columns WHERE object_id = ?1"), index.Id); }
     TSqliteStatement& c = Cached(
         "INSERT INTO main.qm_ind_columns (object_id, column_position, column_name, descend) "
         "VALUES (?1, ?2, ?3, ?4)");
     for (std::size_t i = 0; i < index.Columns.size(); ++i) {
-        TResetGuard guard(c);
-        c.Bind(1, index.Id).Bind(2, static_cast<int64_t>(i + 1)).Bind(3, index.Columns[i].first);
-        c.Bind(4, index.Columns[i].second ? "DESC" : "ASC");
-        c.Run();
+        Execute(c, index.Id, static_cast<int64_t>(i + 1), index.Columns[i].first,
+                index.Columns[i].second ? "DESC" : "ASC");
     }
 }
 
 std::vector<TIndexRecord> TSandboxCatalog::Indexes(int64_t tableId) {
-    std::vector<TIndexRecord> indexes;
-    {
-        TSqliteStatement& s = Cached(
-            "SELECT i.object_id, o.owner, o.object_name, i.uniqueness FROM main.qm_indexes i "
-            "JOIN main.qm_objects o ON o.object_id = i.object_id WHERE i.table_id = ?1 "
-            "ORDER BY i.object_id");
-        TResetGuard guard(s);
-        s.Bind(1, tableId);
-        while (s.Step()) {
+    std::vector<TIndexRecord> indexes = EveryRow(
+        Cached("SELECT i.object_id, o.owner, o.object_name, i.uniqueness FROM main.qm_indexes i "
+               "JOIN main.qm_objects o ON o.object_id = i.object_id WHERE i.table_id = ?1 "
+               "ORDER BY i.object_id"),
+        [tableId](const TSqliteStatement& s) {
             TIndexRecord index;
             index.Id = s.Int64(0);
             index.Owner = s.Text(1);
             index.Name = s.Text(2);
             index.TableId = tableId;
             index.Unique = s.Text(3) == "UNIQUE";
-            indexes.push_back(std::move(index));
-        }
-    }
+            return index;
+        },
+        tableId);
     TSqliteStatement& c = Cached(
         "SELECT column_name, descend FROM main.qm_ind_columns WHERE object_id = ?1 "
         "ORDER BY column_position");
     for (TIndexRecord& index : indexes) {
-        TResetGuard guard(c);
-        c.Bind(1, index.Id);
-        while (c.Step()) {
-            index.Columns.emplace_back(c.Text(0), c.Text(1) == "DESC");
-        }
+        index.Columns = EveryRow(
+            c,
+            [](const TSqliteStatement& s) {
+                return std::make_pair(s.Text(0), s.Text(1) == "DESC");
+            },
+            index.Id);
     }
     return indexes;
 }
 
 std::optional<std::string> TSandboxCatalog::IndexSqlName(int64_t indexId) {
-    TSqliteStatement& s = Cached("SELECT sql_name FROM main.qm_indexes WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, indexId);
-    if (!s.Step()) {
-        return std::nullopt;
-    }
-    return s.Text(0);
+    return FirstRow(Cached("SELECT sql_name FROM main.qm_indexes WHERE object_id = ?1"), FirstText,
+                    indexId);
 }
 
 void TSandboxCatalog::SetTrigger(int64_t id, const std::string& tableOwner,
@@ -933,14 +796,12 @@ void TSandboxCatalog::SetTrigger(int64_t id, const std::string& tableOwner,
                                  const std::string& event, const std::string& status,
                                  const std::string& description, const std::string& whenClause,
                                  const std::string& baseObjectType) {
-    TSqliteStatement& s = Cached(
-        "INSERT OR REPLACE INTO main.qm_triggers (object_id, table_owner, table_name, "
-        "trigger_type, triggering_event, base_object_type, status, description, when_clause) "
-        "VALUES (?1, ?2, NULLIF(?3, ''), ?4, ?5, ?9, ?6, ?7, ?8)");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, tableOwner).Bind(3, tableName).Bind(4, type).Bind(5, event);
-    s.Bind(6, status).Bind(7, description).Bind(8, whenClause).Bind(9, baseObjectType);
-    s.Run();
+    Execute(
+        Cached(
+            "INSERT OR REPLACE INTO main.qm_triggers (object_id, table_owner, table_name, "
+            "trigger_type, triggering_event, base_object_type, status, description, when_clause) "
+            "VALUES (?1, ?2, NULLIF(?3, ''), ?4, ?5, ?9, ?6, ?7, ?8)"),
+        id, tableOwner, tableName, type, event, status, description, whenClause, baseObjectType);
 }
 
 std::vector<TEventTriggerRecord> TSandboxCatalog::EventTriggers(const std::string& user) {
@@ -950,39 +811,28 @@ std::vector<TEventTriggerRecord> TSandboxCatalog::EventTriggers(const std::strin
         "JOIN main.qm_objects o ON o.object_id = t.object_id "
         "WHERE t.base_object_type = 'DATABASE' "
         "OR (t.base_object_type = 'SCHEMA' AND t.table_owner = ?1) ORDER BY o.object_id");
-    TResetGuard guard(s);
-    s.Bind(1, user);
-    std::vector<TEventTriggerRecord> triggers;
-    while (s.Step()) {
-        TEventTriggerRecord trigger;
-        trigger.Object = TObjectRecord{s.Int64(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4)};
-        trigger.TriggerType = s.Text(5);
-        trigger.TriggeringEvent = s.Text(6);
-        trigger.Enabled = s.Text(7) == "ENABLED";
-        triggers.push_back(std::move(trigger));
-    }
-    return triggers;
+    return EveryRow(
+        s,
+        [](const TSqliteStatement& row) {
+            TEventTriggerRecord trigger;
+            trigger.Object = ReadObject(row);
+            trigger.TriggerType = row.Text(5);
+            trigger.TriggeringEvent = row.Text(6);
+            trigger.Enabled = row.Text(7) == "ENABLED";
+            return trigger;
+        },
+        user);
 }
 
 std::vector<int64_t> TSandboxCatalog::TriggersOn(const std::string& owner,
                                                  const std::string& table) {
-    TSqliteStatement& s = Cached(
-        "SELECT object_id FROM main.qm_triggers WHERE table_owner = ?1 AND table_name = ?2 "
-        "ORDER BY object_id");
-    TResetGuard guard(s);
-    s.Bind(1, owner).Bind(2, table);
-    std::vector<int64_t> ids;
-    while (s.Step()) {
-        ids.push_back(s.Int64(0));
-    }
-    return ids;
+    return EveryRow(Cached("SELECT object_id FROM main.qm_triggers WHERE table_owner = ?1 AND "
+                           "table_name = ?2 ORDER BY object_id"),
+                    FirstInteger, owner, table);
 }
 
 void TSandboxCatalog::SetTriggerStatus(int64_t id, const std::string& status) {
-    TSqliteStatement& s = Cached("UPDATE main.qm_triggers SET status = ?2 WHERE object_id = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, id).Bind(2, status);
-    s.Run();
+    Execute(Cached("UPDATE main.qm_triggers SET status = ?2 WHERE object_id = ?1"), id, status);
 }
 
 void TSandboxCatalog::Grant(const std::string& kind, const std::string& grantee,
@@ -1038,30 +888,21 @@ void TSandboxCatalog::RegisterSession(int64_t sid, int64_t audsid, const std::st
     TSqliteStatement& s = Cached(
         "INSERT OR REPLACE INTO main.qm_sessions (sid, serial, audsid, username, schemaname, "
         "logon_time, osuser, process, program) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6, ?7, ?8)");
-    TResetGuard guard(s);
     const char* osUser = std::getenv("USER");
-    s.Bind(1, sid).Bind(2, audsid % 65536).Bind(3, audsid).Bind(4, user).Bind(5, Now());
-    s.Bind(6, osUser != nullptr ? osUser : "").Bind(7, static_cast<int64_t>(getpid()));
-    s.Bind(8, "quillmark");
-    s.Run();
+    Execute(s, sid, audsid % 65536, audsid, user, Now(), osUser != nullptr ? osUser : "",
+            static_cast<int64_t>(getpid()), "quillmark");
 }
 
 void TSandboxCatalog::UpdateSession(int64_t sid, const std::string& schema,
                                     const std::string& clientInfo, const std::string& module,
                                     const std::string& action) {
-    TSqliteStatement& s = Cached(
-        "UPDATE main.qm_sessions SET schemaname = ?2, client_info = ?3, module = ?4, "
-        "action = ?5 WHERE sid = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, sid).Bind(2, schema).Bind(3, clientInfo).Bind(4, module).Bind(5, action);
-    s.Run();
+    Execute(Cached("UPDATE main.qm_sessions SET schemaname = ?2, client_info = ?3, module = ?4, "
+                   "action = ?5 WHERE sid = ?1"),
+            sid, schema, clientInfo, module, action);
 }
 
 void TSandboxCatalog::UnregisterSession(int64_t sid) {
-    TSqliteStatement& s = Cached("DELETE FROM main.qm_sessions WHERE sid = ?1");
-    TResetGuard guard(s);
-    s.Bind(1, sid);
-    s.Run();
+    Execute(Cached("DELETE FROM main.qm_sessions WHERE sid = ?1"), sid);
 }
 
 }  // namespace quillmark::sandbox
