@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/catalog/PasswordHash.h"
 #include "oracle/sandbox/types/SandboxErrors.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/sandbox/catalog/CatalogSchema.h"
 #include "oracle/sandbox/catalog/SandboxCatalog.h"
 #include "oracle/sandbox/sql/SqlTranslator.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/ddl/DdlParser.h"
 #include "oracle/sandbox/ddl/StoredCodeDdl.h"
 #include "oracle/sandbox/ddl/TableDdl.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/plsql/UnitChecker.h"
 #include "oracle/sandbox/sql/TokenStream.h"
 #include "oracle/sandbox/types/SandboxErrors.h"

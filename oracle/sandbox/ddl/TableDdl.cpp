@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/functions/SqlFunctions.h"
 #include "oracle/sandbox/sql/ErrorMapper.h"
 #include "oracle/sandbox/sql/SqlParser.h"

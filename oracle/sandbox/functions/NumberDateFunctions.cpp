@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/types/NumberFormat.h"
 
 namespace quillmark::sandbox::functions {

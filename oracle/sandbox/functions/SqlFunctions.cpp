@@ -5,7 +5,7 @@
 #include <limits>
 #include <span>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/functions/FunctionRegistry.h"
 #include "oracle/sandbox/functions/SqlFunctionCall.h"
 #include "oracle/sandbox/types/SandboxErrors.h"

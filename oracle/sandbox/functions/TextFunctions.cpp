@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::sandbox::functions {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/sql/ErrorMapper.h"
 #include "oracle/sandbox/types/SandboxErrors.h"
 

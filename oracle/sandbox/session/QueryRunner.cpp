@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/plan/PlanDisplay.h"
 #include "oracle/sandbox/session/StatementUndo.h"
 #include "oracle/sandbox/sql/SqlParser.h"

@@ -1,6 +1,6 @@
 #include "oracle/sandbox/session/SandboxSession.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/catalog/CatalogSchema.h"
 #include "oracle/sandbox/catalog/PasswordHash.h"
 #include "oracle/sandbox/catalog/SandboxLocation.h"

@@ -1,6 +1,6 @@
 #include "oracle/sandbox/session/TransactionRunner.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/sql/SqlTranslator.h"
 #include "oracle/sandbox/sql/TokenStream.h"
 #include "oracle/sandbox/types/NlsSettings.h"

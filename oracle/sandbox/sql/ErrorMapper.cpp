@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/functions/FunctionFault.h"
 #include "oracle/sandbox/types/SandboxErrors.h"
 

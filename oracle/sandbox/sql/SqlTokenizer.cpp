@@ -1,6 +1,6 @@
 #include "oracle/sandbox/sql/SqlTokenizer.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/types/SandboxErrors.h"
 
 namespace quillmark::sandbox {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/functions/SqlFunctions.h"
 #include "oracle/sandbox/sql/SqlParser.h"
 #include "oracle/sandbox/sql/TokenStream.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/plsql/StandardNames.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlErrors.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlInterpreter.h"

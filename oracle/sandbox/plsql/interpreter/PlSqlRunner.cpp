@@ -1,6 +1,6 @@
 #include "oracle/sandbox/plsql/interpreter/PlSqlRunner.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/ddl/StoredCodeDdl.h"
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 #include "oracle/sandbox/plsql/UnitChecker.h"

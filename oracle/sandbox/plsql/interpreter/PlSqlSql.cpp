@@ -3,7 +3,7 @@
 // EXECUTE IMMEDIATE, all run through the session's SQL path.
 #include <set>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlErrors.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlInterpreter.h"
 #include "oracle/sandbox/sql/ErrorMapper.h"
