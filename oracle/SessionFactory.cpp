@@ -7,7 +7,7 @@
 
 // The drivers' sessions, once their libraries are part of the build.
 #if QM_HAVE_SANDBOX && __has_include("oracle/sandbox/SandboxSession.h")
-#include "oracle/sandbox/SandboxSession.h"
+#include "oracle/sandbox/session/SandboxSession.h"
 #define QM_SANDBOX_SESSION 1
 #else
 #define QM_SANDBOX_SESSION 0

@@ -20,7 +20,7 @@
 #include "engine/PlainTextOutput.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/OracleQuery.h"
-#include "oracle/sandbox/SandboxSession.h"
+#include "oracle/sandbox/session/SandboxSession.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/ScriptGolden.h"
 

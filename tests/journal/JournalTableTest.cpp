@@ -11,7 +11,7 @@
 #include "journal/JournalWriter.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleQuery.h"
-#include "oracle/sandbox/SandboxSession.h"
+#include "oracle/sandbox/session/SandboxSession.h"
 #include "settings/Settings.h"
 
 namespace quillmark {

@@ -5,7 +5,7 @@
 #include "app/DataModuleSql.h"
 #include "base/Cp1251.h"
 #include "engine/DictionaryQueries.h"
-#include "oracle/sandbox/CatalogSchema.h"
+#include "oracle/sandbox/catalog/CatalogSchema.h"
 
 namespace quillmark::sandbox {
 namespace {

@@ -2,7 +2,7 @@
 // own statements rarely produce.
 #include <gtest/gtest.h>
 
-#include "oracle/sandbox/PlanSteps.h"
+#include "oracle/sandbox/plan/PlanSteps.h"
 
 namespace quillmark::sandbox {
 namespace {

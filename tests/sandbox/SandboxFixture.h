@@ -13,7 +13,7 @@
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleQuery.h"
-#include "oracle/sandbox/SandboxSession.h"
+#include "oracle/sandbox/session/SandboxSession.h"
 
 namespace quillmark::sandbox {
 

@@ -2,8 +2,8 @@
 // on one sandbox, and a break from another thread.
 #include "tests/sandbox/SandboxFixture.h"
 
-#include "oracle/sandbox/CatalogSchema.h"
-#include "oracle/sandbox/SandboxLocation.h"
+#include "oracle/sandbox/catalog/CatalogSchema.h"
+#include "oracle/sandbox/catalog/SandboxLocation.h"
 
 namespace quillmark::sandbox {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "oracle/OracleError.h"
-#include "oracle/sandbox/SqlTokenizer.h"
+#include "oracle/sandbox/sql/SqlTokenizer.h"
 
 namespace quillmark::sandbox {
 namespace {

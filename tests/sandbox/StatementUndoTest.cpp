@@ -3,8 +3,8 @@
 // INSERT of a shape run before leaves the transaction as it was.
 #include <gtest/gtest.h>
 
-#include "oracle/sandbox/SqlFunctions.h"
-#include "oracle/sandbox/StatementUndo.h"
+#include "oracle/sandbox/functions/SqlFunctions.h"
+#include "oracle/sandbox/session/StatementUndo.h"
 #include "tests/sandbox/SandboxFixture.h"
 
 namespace quillmark::sandbox {

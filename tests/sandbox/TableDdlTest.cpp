@@ -60,6 +60,37 @@ TEST_F(TableDdlTest, AlterTableChangesColumnsAndKeepsRows) {
     EXPECT_EQ(Error("SELECT * FROM items").ErrorCode(), 942);
 }
 
+TEST_F(TableDdlTest, AFailingClauseOfAlterTableChangesNothing) {
+    const struct {
+        const char* Sql;
+        int Code;
+    } cases[] = {
+        {"ALTER TABLE items ADD (qty NUMBER) MODIFY (missing NUMBER)", 904},
+        {"ALTER TABLE items ADD (qty NUMBER) DROP COLUMN missing", 904},
+        {"ALTER TABLE items ADD (qty NUMBER, id NUMBER)", 1430},
+        {"ALTER TABLE items MODIFY CONSTRAINT no_such ENABLE", 2430},
+        {"ALTER TABLE items DISABLE CONSTRAINT no_such", 2431},
+        {"ALTER TABLE items DROP CONSTRAINT no_such", 2443},
+        {"ALTER TABLE items RENAME COLUMN name TO price", 957},
+        {"ALTER TABLE items DROP (id, name, price)", 12983},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Sql);
+        EXPECT_EQ(Error(test.Sql).ErrorCode(), test.Code);
+        EXPECT_EQ(Rows("SELECT column_name FROM user_tab_columns WHERE table_name = 'ITEMS' "
+                       "ORDER BY column_id"),
+                  (TRows{{"ID"}, {"NAME"}, {"PRICE"}}));
+    }
+    // The column clauses of one statement apply in order, each on what the
+    // ones before it made.
+    Run("ALTER TABLE items ADD (qty NUMBER DEFAULT 1) MODIFY (name VARCHAR2(40)) DROP COLUMN "
+        "price");
+    EXPECT_EQ(Rows("SELECT column_name, data_type, data_length FROM user_tab_columns "
+                   "WHERE table_name = 'ITEMS' ORDER BY column_id"),
+              (TRows{{"ID", "NUMBER", "22"}, {"NAME", "VARCHAR2", "40"}, {"QTY", "NUMBER", "22"}}));
+    EXPECT_EQ(Rows("SELECT id, qty FROM items ORDER BY id"), (TRows{{"1", "1"}, {"2", "1"}}));
+}
+
 TEST_F(TableDdlTest, IdentityColumnsTakeTheirValuesFromASequence) {
     Run("CREATE TABLE tickets (id NUMBER GENERATED ALWAYS AS IDENTITY (START WITH 100 "
         "INCREMENT BY 10), title VARCHAR2(20))");

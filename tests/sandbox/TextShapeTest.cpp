@@ -3,9 +3,9 @@
 // not follow exactly has no shape.
 #include <gtest/gtest.h>
 
-#include "oracle/sandbox/SqlTokenizer.h"
-#include "oracle/sandbox/StatementCache.h"
-#include "oracle/sandbox/TextShape.h"
+#include "oracle/sandbox/sql/SqlTokenizer.h"
+#include "oracle/sandbox/sql/TextShape.h"
+#include "oracle/sandbox/state/StatementCache.h"
 
 namespace quillmark::sandbox {
 namespace {
