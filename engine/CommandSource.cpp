@@ -49,6 +49,11 @@ std::string NormalizeSource(std::string_view sourceText) {
         squeezed.clear();
         AppendWithoutComments(line, inComment, squeezed);
         SqueezeSpacesInPlace(squeezed);
+        if (squeezed.size() >= 2 && squeezed.ends_with(" -")) {
+            // A SQL*Plus line that goes on on the next one.
+            squeezed.resize(squeezed.size() - 2);
+            SqueezeSpacesInPlace(squeezed);
+        }
         if (squeezed.empty()) {
             continue;
         }
