@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/AppText.h"
 #include "app/DataModuleSql.h"
 #include "app/ErrorListing.h"
 #include "app/LogonHandlers.h"
@@ -11,7 +10,8 @@
 #include "app/RunWorkflow.h"
 #include "app/ScriptAnalysis.h"
 #include "app/ServerVersion.h"
-#include "app/Settings.h"
+#include "base/Cp1251Case.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/AppText.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251Case.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

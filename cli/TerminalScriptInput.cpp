@@ -1,6 +1,6 @@
 #include "cli/TerminalScriptInput.h"
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark::cli {
 

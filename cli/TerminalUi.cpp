@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "app/AppText.h"
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
+#include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
+#include "base/VlStrUtils.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
 

@@ -1,13 +1,13 @@
 // Running one command: echo, the OnCommand veto and the dispatch by kind.
 #include <exception>
 
+#include "base/Cp1251.h"
 #include "engine/CommandEcho.h"
 #include "engine/CommandSource.h"
-#include "engine/Cp1251.h"
 #include "engine/ScriptFiles.h"
+#include "engine/ScriptWords.h"
 #include "engine/SpoolFile.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

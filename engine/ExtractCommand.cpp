@@ -2,21 +2,19 @@
 // body or type as a CREATE OR REPLACE script, on the screen or into a file.
 #include <stdexcept>
 
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
+#include "engine/DictionaryQueries.h"
 #include "engine/ScriptFiles.h"
+#include "engine/ScriptWords.h"
 #include "engine/SessionCommands.h"
 #include "engine/StoredUnitHeader.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 
 namespace {
-
-const char* const kSourceQuery =
-    "SELECT   line, text, owner, type    FROM dba_source   WHERE type LIKE NVL (:1, '%') AND "
-    "        owner LIKE NVL (:2, '%') AND name = :3 ORDER BY 1";
 
 struct TExtractTarget {
     std::string Type;  // empty: every type
@@ -78,7 +76,7 @@ void ExecuteExtractCommand(TVlOracleScript& script, TVlOracleCommand& command, T
     TOracleQuery& query = script.StatementQuery();
     query.Close();
     query.Clear();
-    query.SetSQL(kSourceQuery);
+    query.SetSQL(enginesql::SourceQuery());
     for (const auto& [parameter, value] :
          {std::pair{":1", target.Type}, std::pair{":2", owner}, std::pair{":3", name}}) {
         query.Variables().Declare(parameter, vtString);

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/AsciiText.h"
+#include "base/VlStrUtils.h"
 #include "engine/RunControlCommands.h"
 #include "engine/ScriptText.h"
+#include "engine/ScriptWords.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

@@ -5,14 +5,15 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/AsciiText.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandSource.h"
-#include "engine/Cp1251.h"
 #include "engine/ExitActions.h"
 #include "engine/ScriptFiles.h"
 #include "engine/ScriptVariables.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1251.h"
 #include "engine/CommandSource.h"
-#include "engine/Cp1251.h"
 #include "engine/RunControlCommands.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"

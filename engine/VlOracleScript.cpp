@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/RunControlCommands.h"
 #include "engine/SessionCommands.h"
 #include "engine/SettingsCommands.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/ExitActions.h"
 #include "engine/VlOracleScript.h"
 #include "tests/engine/SessionScriptTest.h"

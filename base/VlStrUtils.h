@@ -1,0 +1,24 @@
+// Text routines shared by every layer. Texts are single-byte strings
+// (Windows-1251).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/AsciiText.h"
+
+namespace quillmark {
+
+// Text followed by spaces up to Width characters; longer text is unchanged.
+std::string PadRight(std::string_view text, std::size_t width);
+
+// Number of characters of the set in Text plus 1; 0 for an empty text.
+std::size_t PieceCount(std::string_view text, std::string_view characters);
+
+// Number of spaces in Text.
+std::size_t SpaceCount(std::string_view text);
+
+// Text without any of the characters of the set.
+std::string RemoveChars(std::string_view text, std::string_view characters);
+
+}  // namespace quillmark
