@@ -7,6 +7,7 @@
 #include "app/CountsPanel.h"
 #include "app/DataModuleSql.h"
 #include "app/MainDM.h"
+#include "base/AsciiText.h"
 #include "base/VlStrUtils.h"
 #include "oracle/OracleDataSet.h"
 
@@ -79,13 +80,22 @@ std::string DictionaryName(const std::string& part, const TVlOracleCommand& comm
     return DictionaryNameFrom(part, command.SourceText, searchFrom);
 }
 
-TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands) {
+TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands,
+                                       const std::string& defaultOwner) {
     TChangedObjectNames names;
     for (std::size_t i = commands.Count(); i-- > 0;) {
         const TVlOracleCommand& command = commands.Items(i);
         // Most commands name no object: they are passed over before the
         // owner and the name are copied out.
         const std::size_t dot = command.QualifiedName.find('.');
+        if (dot == std::string::npos && !defaultOwner.empty() && !command.QualifiedName.empty() &&
+            command.QualifiedName.find(' ') == std::string::npos) {
+            std::size_t searchFrom = 0;
+            AddOnce(names.Owners, defaultOwner);
+            AddOnce(names.Names,
+                    DictionaryNameFrom(command.QualifiedName, command.SourceText, searchFrom));
+            continue;
+        }
         if (dot == std::string::npos || dot == 0 || dot + 1 == command.QualifiedName.size()) {
             continue;
         }
@@ -134,7 +144,9 @@ void RefreshAnalysis(TMainDM& dm, TStringList lines) {
     dm.Script().SetLines(std::move(lines));
     const TVlOracleCommands& commands = std::as_const(dm.Script()).Commands();
     dm.SetCommandRows(CommandRows(commands));
-    const TChangedObjectNames names = ChangedObjectNames(commands);
+    // Objects named without a schema belong to the logon user.
+    const TChangedObjectNames names =
+        ChangedObjectNames(commands, UpperCaseAscii(dm.Session().LogonUsername()));
 
     dm.odsObjects().Close();
     dm.odsDependent().Close();

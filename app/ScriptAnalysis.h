@@ -33,8 +33,11 @@ std::string DictionaryName(const std::string& part, const TVlOracleCommand& comm
 
 // The owner and the name of each command that names both (ObjectOwner and
 // ObjectName), as the dictionary holds them, from the last command to the
-// first; a value already listed is not listed again.
-TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands);
+// first; a value already listed is not listed again. A command that names
+// an object without its owner names DefaultOwner's (the logon user's, upper
+// case) when one is given.
+TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands,
+                                       const std::string& defaultOwner = {});
 
 // WhereLine with its "(:owner)" and "(:object_name)" replaced by one bind
 // variable per value: "(:o1, :o2)" and "(:n1, :n2, :n3)".

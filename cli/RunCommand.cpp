@@ -10,7 +10,9 @@
 #include "base/TextLines.h"
 #include "cli/AtomicFile.h"
 #include "cli/TerminalRenderer.h"
+#include "cli/TerminalScriptInput.h"
 #include "cli/TerminalText.h"
+#include "engine/ExitActions.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/SessionFactory.h"
 
@@ -79,6 +81,10 @@ int ExitStatus(int32_t errorCount) {
     return errorCount > 0 ? kExitCommandsFailed : kExitOk;
 }
 
+int ExitStatus(int32_t errorCount, std::optional<int64_t> exitValue) {
+    return exitValue ? ProcessExitStatus(*exitValue) : ExitStatus(errorCount);
+}
+
 int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
               const TRunConsole& console) {
     TSettings defaults;
@@ -97,15 +103,27 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
     if (!cli.LogOn(job.Logon)) {
         return kExitFailure;
     }
+    TTerminalScriptInput input;
+    dm.Script().Input = &input;
 
     int status = kExitOk;
     try {
         if (dm.actRun(SplitLines(job.Script))) {
+            TVlOracleScript& script = dm.Script();
+            if (!script.ExitValue() && script.StopReason().empty()) {
+                // As at the end of a SQL*Plus session: what is left open is
+                // committed (rolled back under SET EXITCOMMIT OFF).
+                try {
+                    script.FinishTransaction();
+                } catch (const std::exception& error) {
+                    script.AddLine(error.what(), clRed);
+                }
+            }
             // "Скрипт выполнен" (or the compile's last text) stays in sight.
             cli.Ui().KeepStatusLine();
             cli.FinishOutput();
             PrintRunSummary(dm, console);
-            status = ExitStatus(dm.Script().ErrorCount());
+            status = ExitStatus(dm.Script().ErrorCount(), dm.Script().ExitValue());
         } else {
             cli.FinishOutput();
             Report(console.Err, "скрипт не выполнен: найдены критичные объекты");

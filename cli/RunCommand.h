@@ -56,6 +56,9 @@ TConnectString ResolveLogon(const std::optional<std::string>& connect,
 
 // 0 when no command failed, 1 otherwise (also for counts a byte cannot hold).
 int ExitStatus(int32_t errorCount);
+// A run ended by EXIT (or WHENEVER ... EXIT) exits with its value when that
+// lies in 0 to 255 and with 1 for any other value; any other run as above.
+int ExitStatus(int32_t errorCount, std::optional<int64_t> exitValue);
 
 // Logs Session (not connected) on with the job's logon, runs the script by
 // the run workflow, prints the marked command list and "Ошибок: N" after

@@ -50,7 +50,12 @@ void ExecuteVariableCommand(TVlOracleScript& script, TVlOracleCommand& command, 
 
     const std::string name = CommandWord(command, 2);
     if (!name.empty()) {
-        const int32_t typeCode = TypeCode(CommandWord(command, 3));
+        const std::string typeWord = CommandWord(command, 3);
+        if (typeWord.starts_with("REFCURSOR")) {
+            throw std::runtime_error(
+                "Переменные типа REFCURSOR не поддерживаются: сеанс не возвращает курсоры"_cp);
+        }
+        const int32_t typeCode = TypeCode(typeWord);
         if (typeCode == 0) {
             throw std::runtime_error("Неизвестный тип переменной"_cp);
         }

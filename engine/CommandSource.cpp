@@ -50,6 +50,11 @@ std::string NormalizeSource(std::string_view sourceText) {
         squeezed.clear();
         AppendWithoutComments(line, inComment, squeezed);
         SqueezeSpacesInPlace(squeezed);
+        if (squeezed.size() >= 2 && squeezed.ends_with(" -")) {
+            // A SQL*Plus line that goes on on the next one.
+            squeezed.resize(squeezed.size() - 2);
+            SqueezeSpacesInPlace(squeezed);
+        }
         if (squeezed.empty()) {
             continue;
         }
@@ -64,6 +69,41 @@ std::string NormalizeSource(std::string_view sourceText) {
 std::string CommandTextAsWritten(const TVlOracleCommand& command) {
     std::string text = NormalizeSource(command.SourceText);
     return UpperCaseAscii(text) == command.Text ? text : command.Text;
+}
+
+std::string CommandLinesAsWritten(const TVlOracleCommand& command) {
+    const std::string source = CommandSource(command);
+    std::string text;
+    std::string stripped;
+    bool inComment = false;
+    TLineReader reader(source);
+    std::string_view line;
+    while (reader.Next(line)) {
+        stripped.clear();
+        AppendWithoutComments(line, inComment, stripped);
+        std::string_view piece = TrimRight(stripped);
+        if (piece.size() >= 2 && piece.ends_with(" -")) {
+            piece = TrimRight(piece.substr(0, piece.size() - 1));
+        }
+        if (Trim(piece).empty()) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += ' ';
+            piece = TrimLeft(piece);
+        }
+        text += piece;
+    }
+    return RemoveTrailingTerminator(Trim(text), ';');
+}
+
+std::string ArgumentsAsWritten(const TVlOracleCommand& command) {
+    const std::string text = CommandLinesAsWritten(command);
+    const std::size_t wordEnd = text.find_first_of(" \t");
+    if (wordEnd == std::string::npos) {
+        return {};
+    }
+    return std::string(TrimLeft(std::string_view(text).substr(wordEnd + 1)));
 }
 
 std::string CommandArguments(const TVlOracleCommand& command) {

@@ -24,6 +24,16 @@ std::string NormalizeSource(std::string_view sourceText);
 // Text itself when the source does not give back Text once upper-cased.
 std::string CommandTextAsWritten(const TVlOracleCommand& command);
 
+// The command as written, blanks kept: comments removed, each line trimmed
+// on the right, a continued line's " -" removed, the lines joined by one
+// space, the final ";" removed. PROMPT prints from it and EXECUTE runs it,
+// so that string literals keep their case and spacing.
+std::string CommandLinesAsWritten(const TVlOracleCommand& command);
+
+// The text after the command word (and the blank that follows it) of
+// CommandLinesAsWritten.
+std::string ArgumentsAsWritten(const TVlOracleCommand& command);
+
 // Everything after the command word of Text, spaces collapsed, upper case.
 std::string CommandArguments(const TVlOracleCommand& command);
 

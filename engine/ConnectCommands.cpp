@@ -217,26 +217,37 @@ TConnectString ConnectStringOf(const TVlOracleCommand& command, std::string_view
 
 }  // namespace
 
+// A CONNECT that fails leaves no session behind: the commands after it
+// fail as not connected instead of running as the previous user.
 void ExecuteConnectCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
     TConnectString parts = ConnectStringOf(command, command.Text);
-    // Servers compare passwords case-sensitively: the password keeps the case
-    // the user typed, the other parts are read from the upper-case text.
-    parts.Password = ConnectStringOf(command, CommandTextAsWritten(command)).Password;
+    // Servers compare passwords case-sensitively, and a database part may be
+    // a path: both keep the case the user typed; the user name and the mode
+    // are read from the upper-case text.
+    const TConnectString written = ConnectStringOf(command, CommandTextAsWritten(command));
+    parts.Password = written.Password;
+    parts.Database = written.Database;
     const bool complete =
         !parts.Username.empty() && !parts.Password.empty() && !parts.Database.empty();
+    TOracleSession& session = ScriptSession(script);
     if (!complete && !script.OnLogon) {
-        // Nobody could ask for the missing parts: the session stays as it is.
+        // Nobody could ask for the missing parts.
+        session.LogOff();
+        command.Status = csOracleError;
         throw std::runtime_error(
             "Для подключения не хватает имени пользователя, пароля или базы данных"_cp);
     }
-    TOracleSession& session = ScriptSession(script);
     session.SetLogonUsername(parts.Username);
     session.SetLogonPassword(parts.Password);
     session.SetLogonDatabase(parts.Database);
     session.SetConnectMode(parts.Mode);
     if (!complete) {
         // The front end asks for what is missing and logs on.
+        session.LogOff();
         script.OnLogon(session);
+        if (!session.Connected()) {
+            command.Status = csOracleError;
+        }
         return;
     }
     script.AddOutput(script.Invitation() + " ", clMaroon, {fsBold}, 10, false);
@@ -246,6 +257,8 @@ void ExecuteConnectCommand(TVlOracleScript& script, TVlOracleCommand& command, T
         session.LogOn();
     } catch (const EOracleError& error) {
         script.AddLine(TrimRight(error.what()), clRed);
+        session.LogOff();
+        command.Status = csOracleError;
     }
 }
 

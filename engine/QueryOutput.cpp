@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/AsciiText.h"
 #include "base/VlStrUtils.h"
+#include "engine/RunControlCommands.h"
 #include "engine/ScriptText.h"
 #include "engine/ScriptWords.h"
 #include "engine/VlOracleScript.h"
@@ -23,12 +25,37 @@ std::string WithoutFirstCharacter(const std::string& text) {
 void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
                                    const TCommandContext& context) {
     TOracleDataSet& dataSet = selectDataSet_;
+    // The COLUMN settings apply to the script's own queries.
+    const bool formatted = ReturnsRows(command) && !Columns.empty();
+    std::vector<const TColumnFormat*> formats(static_cast<std::size_t>(dataSet.FieldCount()),
+                                              nullptr);
+    if (formatted) {
+        for (int i = 0; i < dataSet.FieldCount(); ++i) {
+            const auto found = Columns.find(UpperCaseAscii(dataSet.Field(i).Name()));
+            if (found != Columns.end()) {
+                formats[static_cast<std::size_t>(i)] = &found->second;
+            }
+        }
+    }
+    // The columns printed, in order (NOPRINT leaves a column out).
+    std::vector<int> columns;
     std::string heading;
     std::string underline;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         TOracleField& field = dataSet.Field(i);
-        std::string label = field.DisplayLabel();
-        int width = std::max(field.Tag(), static_cast<int>(label.size()));
+        const TColumnFormat* format = formats[static_cast<std::size_t>(i)];
+        if (format != nullptr && format->NoPrint) {
+            continue;
+        }
+        columns.push_back(i);
+        std::string label =
+            format != nullptr && !format->Heading.empty() ? format->Heading : field.DisplayLabel();
+        int width = format != nullptr && format->Width > 0
+                        ? format->Width
+                        : std::max(field.Tag(), static_cast<int>(label.size()));
+        if (format != nullptr && format->Width > 0) {
+            label = label.substr(0, static_cast<std::size_t>(width));
+        }
         if (context.ListingWidth < width) {
             width = std::max(context.ListingWidth, 0);
             label = label.substr(0, static_cast<std::size_t>(width));
@@ -51,28 +78,40 @@ void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
     // row is a line of blanks with the values copied to their columns.
     std::vector<std::size_t> widths;
     std::size_t rowWidth = 0;
-    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+    for (int i : columns) {
         widths.push_back(static_cast<std::size_t>(std::max(dataSet.Field(i).DisplayWidth(), 0)));
-        rowWidth += (i > 0 ? 1 : 0) + widths.back();
+        rowWidth += (widths.size() > 1 ? 1 : 0) + widths.back();
     }
+    // NEW_VALUE and OLD_VALUE: the values of the last row.
+    std::vector<std::string> lastValues;
+    bool anyRow = false;
     std::string rowText;
     while (!dataSet.Eof()) {
-        if (command.Kind == ckSelect && dataSet.RecNo() > MaxRowCount) {
+        if (ReturnsRows(command) && dataSet.RecNo() > MaxRowCount) {
             break;
+        }
+        if (formatted) {
+            lastValues.resize(formats.size());
+            for (std::size_t i = 0; i < formats.size(); ++i) {
+                if (formats[i] != nullptr) {
+                    lastValues[i] = dataSet.FieldText(static_cast<int>(i));
+                }
+            }
+            anyRow = true;
         }
         if (!Wrap) {
             rowText.assign(rowWidth, ' ');
             std::size_t column = 0;
-            for (std::size_t i = 0; i < widths.size(); ++i) {
-                const std::string& text = dataSet.FieldText(static_cast<int>(i));
-                text.copy(rowText.data() + column, std::min(text.size(), widths[i]));
-                column += widths[i] + 1;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const std::string& text = dataSet.FieldText(columns[c]);
+                text.copy(rowText.data() + column, std::min(text.size(), widths[c]));
+                column += widths[c] + 1;
             }
             AddLine(rowText, color);
         } else {
             std::vector<std::string> pieces(static_cast<std::size_t>(dataSet.FieldCount()));
             std::size_t height = 1;
-            for (int i = 0; i < dataSet.FieldCount(); ++i) {
+            for (int i : columns) {
                 TOracleField& field = dataSet.Field(i);
                 const int width = std::max(field.DisplayWidth(), 0);
                 std::string& wrapped = pieces[static_cast<std::size_t>(i)];
@@ -84,7 +123,7 @@ void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
             }
             for (std::size_t row = 1; row <= height; ++row) {
                 std::string line;
-                for (int i = 0; i < dataSet.FieldCount(); ++i) {
+                for (int i : columns) {
                     const TOracleField& field = dataSet.Field(i);
                     const auto width = static_cast<std::size_t>(std::max(field.DisplayWidth(), 0));
                     line += ' ';
@@ -100,6 +139,19 @@ void TVlOracleScript::PrintDataSet(const TVlOracleCommand& command,
             }
         }
         dataSet.Next();
+    }
+    if (anyRow) {
+        for (std::size_t i = 0; i < formats.size(); ++i) {
+            if (formats[i] == nullptr) {
+                continue;
+            }
+            if (!formats[i]->NewValue.empty()) {
+                DefineVariable(*this, formats[i]->NewValue, lastValues[i]);
+            }
+            if (!formats[i]->OldValue.empty()) {
+                DefineVariable(*this, formats[i]->OldValue, lastValues[i]);
+            }
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 // "@": runs a script file in a temporary component of its own, whose output
 // joins the running script's output as it is printed.
+#include <cerrno>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/Cp1251.h"
 #include "engine/CommandSource.h"
+#include "engine/RunControlCommands.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"
@@ -33,31 +36,49 @@ void Forward(TVlOracleScript& script, const TOutputPiece& piece, bool spooledAlr
 
 }  // namespace
 
-// The name is the command's word as written, without its first "@" (so
-// «@@name» names a file beginning with "@"), with ".sql" added when it has
-// no extension. The file runs with the session, Debug, CharWidth,
-// MaxRowCount, Invitation and a copy of Defines of the running script;
-// everything else starts afresh and is forgotten afterwards. A file with a
-// failed command makes the "@" command fail too.
+// "@name", "@@name" and "START name" run the same way: the name (after
+// substitution, its case kept) is looked for in the folder of the script
+// holding the command, then in the current folder, ".sql" added when it has
+// no extension; the words after it define the substitution variables 1, 2,
+// ... The file runs with the settings and variables of the running script
+// and hands them back when it ends (one state for the whole run). A file
+// that cannot be found or read, or one nested too deep, fails the command;
+// so does a file with a failed command.
 void ExecuteRunScriptCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
-    const std::string written = CommandTextAsWritten(command).substr(1);
+    std::string text = CommandLinesAsWritten(command);
+    text = script.SubstituteVariables(text);
+    std::vector<std::string> words = ArgumentWords(text);
+    if (command.Kind == ckStart) {
+        // START's own word goes.
+        words.erase(words.begin());
+    } else if (!words.empty()) {
+        std::string& first = words.front();
+        first.erase(0, first.find_first_not_of('@'));
+        if (first.empty()) {
+            words.erase(words.begin());
+        }
+    }
+    if (words.empty() || words.front().empty()) {
+        throw EScriptFileError("Не задано имя файла скрипта"_cp, ENOENT);
+    }
+    const std::string& written = words.front();
     const std::string name = HasFileExtension(written) ? written : written + ".sql";
     if (script.NestingLevel >= kMaxNestingLevel) {
-        throw std::runtime_error("Файл скрипта \""_cp + name +
-                                 "\" не запущен: вложенность \"@\" больше "_cp +
-                                 std::to_string(kMaxNestingLevel) + " уровней"_cp);
+        throw EScriptFileError("Файл скрипта \""_cp + name +
+                                   "\" не запущен: вложенность \"@\" больше "_cp +
+                                   std::to_string(kMaxNestingLevel) + " уровней"_cp,
+                               ELOOP);
     }
     const std::filesystem::path path = FindScriptFile(name, script.ScriptFile);
+    const std::string content = ReadWholeFile(path, name);
 
     TVlOracleScript nested;
-    nested.Debug = script.Debug;
+    script.CopySettingsTo(nested);
     nested.SetSession(script.Session());
-    nested.CharWidth = script.CharWidth;
-    nested.MaxRowCount = script.MaxRowCount;
-    nested.SetLines(SplitLines(ReadWholeFile(path, name)));
-    nested.SetDefines(script.Defines());
-    nested.SetInvitation(script.Invitation());
-    nested.TextFilePrinter = script.TextFilePrinter;
+    nested.SetLines(SplitLines(content));
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        DefineVariable(nested, std::to_string(i), words[i]);
+    }
     nested.ScriptFile = path;
     nested.NestingLevel = script.NestingLevel + 1;
     nested.ParentScript = &script;
@@ -66,6 +87,7 @@ void ExecuteRunScriptCommand(TVlOracleScript& script, TVlOracleCommand& command,
                 nested.Spool() && script.Spool() && nested.SpoolFile() == script.SpoolFile());
     });
     nested.Execute();
+    nested.CopySettingsTo(script);
     if (nested.ErrorCount() > 0) {
         command.Status = csOracleError;
     }

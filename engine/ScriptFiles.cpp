@@ -102,19 +102,21 @@ std::string ReadWholeFile(std::string_view fileName) {
 std::string ReadWholeFile(const std::filesystem::path& path, std::string_view fileName) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        throw std::runtime_error(Quoted(fileName) + " — это каталог, а не файл"_cp);
+        throw EScriptFileError(Quoted(fileName) + " — это каталог, а не файл"_cp, EISDIR);
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error(
-            WithCause("Не удалось открыть файл "_cp + Quoted(fileName), errno));
+        const int code = errno;
+        throw EScriptFileError(WithCause("Не удалось открыть файл "_cp + Quoted(fileName), code),
+                               code);
     }
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad()) {
-        throw std::runtime_error(
-            WithCause("Не удалось прочитать файл "_cp + Quoted(fileName), errno));
+        const int code = errno;
+        throw EScriptFileError(WithCause("Не удалось прочитать файл "_cp + Quoted(fileName), code),
+                               code);
     }
     return std::move(content).str();
 }
@@ -130,8 +132,9 @@ void AppendWholeText(std::string_view fileName, std::string_view text) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out) {
-        throw std::runtime_error(
-            WithCause("Не удалось открыть файл "_cp + Quoted(fileName), errno));
+        const int code = errno;
+        throw EScriptFileError(WithCause("Не удалось открыть файл "_cp + Quoted(fileName), code),
+                               code);
     }
     out.seekp(0, std::ios::end);
     const std::streamoff start = out.tellp();
@@ -146,8 +149,9 @@ void AppendWholeText(std::string_view fileName, std::string_view text) {
             std::error_code ignored;
             std::filesystem::resize_file(path, static_cast<std::uintmax_t>(start), ignored);
         }
-        throw std::runtime_error(
-            WithCause("Не удалось записать в файл "_cp + Quoted(fileName), writeError));
+        const int code = writeError;
+        throw EScriptFileError(WithCause("Не удалось записать в файл "_cp + Quoted(fileName), code),
+                               code);
     }
 }
 
@@ -177,7 +181,7 @@ std::filesystem::path FindScriptFile(std::string_view name,
             }
         }
     }
-    throw std::runtime_error("Файл скрипта "_cp + Quoted(name) + " не найден"_cp);
+    throw EScriptFileError("Файл скрипта "_cp + Quoted(name) + " не найден"_cp, ENOENT);
 }
 
 }  // namespace quillmark

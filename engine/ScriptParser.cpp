@@ -23,22 +23,86 @@ struct TSqlPlusWord {
 
 // Sorted for the look-up: each word names one kind, so the order in which
 // they are tried does not matter ("@" is tested apart, before them).
-constexpr std::array<TSqlPlusWord, 30> kSqlPlusWords = {{
-    {"CONN", ckConnect},      {"CONNECT", ckConnect},
-    {"DEF", ckDefine},        {"DEFINE", ckDefine},
-    {"DESC", ckDescribe},     {"DESCRIBE", ckDescribe},
-    {"DISC", ckDisconnect},   {"DISCONNECT", ckDisconnect},
-    {"EXEC", ckExecute},      {"EXECUTE", ckExecute},
-    {"EXTR", ckExtract},      {"EXTRACT", ckExtract},
-    {"LOB", ckLob},           {"PASSW", ckPassword},
-    {"PASSWORD", ckPassword}, {"PRI", ckPrint},
-    {"PRINT", ckPrint},       {"PRO", ckPrompt},
-    {"PROMPT", ckPrompt},     {"REM", ckRemark},
-    {"REMARK", ckRemark},     {"SET", ckSet},
-    {"SHO", ckShow},          {"SHOW", ckShow},
-    {"SPO", ckSpool},         {"SPOOL", ckSpool},
-    {"UNDEF", ckUndefine},    {"UNDEFINE", ckUndefine},
-    {"VAR", ckVariable},      {"VARIABLE", ckVariable},
+constexpr std::array<TSqlPlusWord, 79> kSqlPlusWords = {{
+    {"ACC", ckAccept},
+    {"ACCEPT", ckAccept},
+    {"APPEND", ckSqlPlusOther},
+    {"ARCHIVE", ckSqlPlusOther},
+    {"ATTRIBUTE", ckSqlPlusOther},
+    {"BRE", ckSqlPlusOther},
+    {"BREAK", ckSqlPlusOther},
+    {"BTI", ckSqlPlusOther},
+    {"BTITLE", ckSqlPlusOther},
+    {"CHANGE", ckSqlPlusOther},
+    {"CL", ckSqlPlusOther},
+    {"CLEAR", ckSqlPlusOther},
+    {"COL", ckColumn},
+    {"COLUMN", ckColumn},
+    {"COMP", ckSqlPlusOther},
+    {"COMPUTE", ckSqlPlusOther},
+    {"CONN", ckConnect},
+    {"CONNECT", ckConnect},
+    {"COPY", ckSqlPlusOther},
+    {"DEF", ckDefine},
+    {"DEFINE", ckDefine},
+    {"DEL", ckSqlPlusOther},
+    {"DESC", ckDescribe},
+    {"DESCRIBE", ckDescribe},
+    {"DISC", ckDisconnect},
+    {"DISCONNECT", ckDisconnect},
+    {"ED", ckSqlPlusOther},
+    {"EDIT", ckSqlPlusOther},
+    {"EXEC", ckExecute},
+    {"EXECUTE", ckExecute},
+    {"EXIT", ckExit},
+    {"EXTR", ckExtract},
+    {"EXTRACT", ckExtract},
+    {"GET", ckSqlPlusOther},
+    {"HELP", ckSqlPlusOther},
+    {"HO", ckHost},
+    {"HOST", ckHost},
+    {"INPUT", ckSqlPlusOther},
+    {"LIST", ckSqlPlusOther},
+    {"LOB", ckLob},
+    {"ORADEBUG", ckSqlPlusOther},
+    {"PASSW", ckPassword},
+    {"PASSWORD", ckPassword},
+    {"PAU", ckSqlPlusOther},
+    {"PAUSE", ckSqlPlusOther},
+    {"PRI", ckPrint},
+    {"PRINT", ckPrint},
+    {"PRO", ckPrompt},
+    {"PROMPT", ckPrompt},
+    {"QUIT", ckExit},
+    {"RECOVER", ckSqlPlusOther},
+    {"REM", ckRemark},
+    {"REMARK", ckRemark},
+    {"REPF", ckSqlPlusOther},
+    {"REPFOOTER", ckSqlPlusOther},
+    {"REPH", ckSqlPlusOther},
+    {"REPHEADER", ckSqlPlusOther},
+    {"RUN", ckSqlPlusOther},
+    {"SAVE", ckSqlPlusOther},
+    {"SET", ckSet},
+    {"SHO", ckShow},
+    {"SHOW", ckShow},
+    {"SHUTDOWN", ckSqlPlusOther},
+    {"SPO", ckSpool},
+    {"SPOOL", ckSpool},
+    {"STA", ckStart},
+    {"START", ckStart},
+    {"STARTUP", ckSqlPlusOther},
+    {"STORE", ckSqlPlusOther},
+    {"TIMI", ckSqlPlusOther},
+    {"TIMING", ckSqlPlusOther},
+    {"TTI", ckSqlPlusOther},
+    {"TTITLE", ckSqlPlusOther},
+    {"UNDEF", ckUndefine},
+    {"UNDEFINE", ckUndefine},
+    {"VAR", ckVariable},
+    {"VARIABLE", ckVariable},
+    {"WHENEVER", ckWhenever},
+    {"XQUERY", ckSqlPlusOther},
 }};
 static_assert(std::is_sorted(kSqlPlusWords.begin(), kSqlPlusWords.end(),
                              [](const TSqlPlusWord& a, const TSqlPlusWord& b) {
@@ -47,6 +111,22 @@ static_assert(std::is_sorted(kSqlPlusWords.begin(), kSqlPlusWords.end(),
 
 constexpr std::array<std::string_view, 5> kSqlSetWords = {"CONSTRAINTS", "CONSTRAINT", "ROLE",
                                                           "TRANSACTION", ""};
+
+// Words that may stand between CREATE [OR REPLACE] and the type word; each
+// moves the object name one word on.
+constexpr std::array<std::string_view, 13> kCreateModifierWords = {
+    "EDITIONABLE", "NONEDITIONABLE", "EDITIONING", "NO",         "FORCE",     "NOFORCE",   "GLOBAL",
+    "PRIVATE",     "TEMPORARY",      "SHARDED",    "DUPLICATED", "IMMUTABLE", "BLOCKCHAIN"};
+
+bool IsCreateModifier(std::string_view word) {
+    return std::find(kCreateModifierWords.begin(), kCreateModifierWords.end(), word) !=
+           kCreateModifierWords.end();
+}
+
+// A SQL*Plus line ending in a blank and "-" goes on on the next line.
+bool EndsWithContinuation(std::string_view line) {
+    return line.size() >= 2 && line.ends_with(" -");
+}
 
 constexpr std::array<std::string_view, 6> kStoredUnitWords = {"FUNCTION",  "LIBRARY", "PACKAGE",
                                                               "PROCEDURE", "TRIGGER", "TYPE"};
@@ -189,6 +269,14 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
         if (normalized_.empty()) {
             continue;
         }
+        if (continued_) {
+            // The line goes on a SQL*Plus command whose kind is known already.
+            continued_ = ContinueSqlPlus();
+            if (!continued_ || index + 1 == lines.size()) {
+                Finish(commands);
+            }
+            continue;
+        }
         if (startLine_ == -1) {
             startLine_ = static_cast<int32_t>(index);
         }
@@ -205,7 +293,10 @@ void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands)
         }
         if (!block_) {
             if (TrySqlPlus()) {
-                Finish(commands);
+                continued_ = ContinueSqlPlus();
+                if (!continued_) {
+                    Finish(commands);
+                }
             } else if (TryPlSql()) {
                 block_ = true;
             } else if (normalized_.back() == ';') {
@@ -260,6 +351,10 @@ bool TScriptParser::TrySqlPlus() {
         kind_ = ckRunScript;
         return true;
     }
+    if (firstWord_.front() == '!' || firstWord_.front() == '$') {
+        kind_ = ckHost;
+        return true;
+    }
     // Most first words (INSERT, UPDATE, ...) share no first letter with the
     // words they are compared with, so that letter decides most comparisons.
     const auto entry = std::lower_bound(
@@ -284,6 +379,8 @@ bool TScriptParser::TryPlSql() {
         // Words 2 to 4 decide; once all have arrived the answer stays.
         createTested_ = spaceCount_ >= 4;
         nameWord_ = JoinedWords(2, 3) == "OR REPLACE" ? 5 : 3;
+        SkipCreateModifiers();
+        createTested_ = createTested_ && spaceCount_ >= nameWord_ - 1;
         const std::string_view typeWord = Word(nameWord_ - 1);
         for (std::size_t i = 0; i < kStoredUnitWords.size(); ++i) {
             if (typeWord == kStoredUnitWords[i]) {
@@ -293,6 +390,28 @@ bool TScriptParser::TryPlSql() {
         }
     }
     return kind_ > 0;
+}
+
+void TScriptParser::SkipCreateModifiers() {
+    while (IsCreateModifier(Word(nameWord_ - 1))) {
+        ++nameWord_;
+    }
+}
+
+bool TScriptParser::ContinueSqlPlus() {
+    if (!EndsWithContinuation(line_)) {
+        return false;
+    }
+    // The " -" goes; the next line joins the text after one blank.
+    normalized_.resize(normalized_.size() - 2);
+    while (!normalized_.empty() && normalized_.back() == ' ') {
+        normalized_.pop_back();
+    }
+    while (spaceCount_ > 0 && spaces_[spaceCount_ - 1] >= normalized_.size()) {
+        --spaceCount_;
+    }
+    scannedTo_ = std::min(scannedTo_, normalized_.size());
+    return true;
 }
 
 void TScriptParser::ClassifySql() {
@@ -332,6 +451,7 @@ void TScriptParser::ClassifySql() {
         if (JoinedWords(2, 3) == "OR REPLACE") {
             nameWord_ = 5;
         }
+        SkipCreateModifiers();
         const std::string_view typeWord = Word(nameWord_ - 1);
         if (typeWord == "VIEW") {
             kind_ = ckCreateView;
@@ -455,6 +575,7 @@ void TScriptParser::Reset() {
     firstWordFinal_ = false;
     secondWordFinal_ = false;
     createTested_ = false;
+    continued_ = false;
 }
 
 }  // namespace quillmark

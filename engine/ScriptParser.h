@@ -24,6 +24,11 @@ private:
     bool TryPlSql();
     void Finish(TVlOracleCommands& commands);
     void ClassifySql();
+    // Moves the name word past the modifier words of a CREATE statement.
+    void SkipCreateModifiers();
+    // Whether the SQL*Plus command goes on on the next line (its line ends
+    // in " -"); if so the " -" is taken off the normalized text.
+    bool ContinueSqlPlus();
     void Reset();
 
     // Word K (1-based, K up to kTrackedSpaces + 1; empty otherwise) of the
@@ -46,7 +51,7 @@ private:
     int32_t kind_ = ckNone;
     int nameWord_ = 0;
     bool block_ = false;
-    static constexpr int kTrackedSpaces = 8;
+    static constexpr int kTrackedSpaces = 12;
     std::size_t spaces_[kTrackedSpaces] = {};
     int spaceCount_ = 0;
     std::size_t scannedTo_ = 0;
@@ -54,6 +59,8 @@ private:
     bool secondWordFinal_ = false;
     // The CREATE test has seen all the words it depends on and failed.
     bool createTested_ = false;
+    // The pending SQL*Plus command goes on on the next line.
+    bool continued_ = false;
     // An open "/*" comment at the end of the previous line; lives for the whole parse.
     bool inComment_ = false;
 };

@@ -59,8 +59,8 @@ std::string ReplaceReferences(const std::string& text, const std::string& refere
 
 }  // namespace
 
-std::vector<std::string> FindSubstitutions(std::string_view statement) {
-    if (statement.find('&') == std::string_view::npos) {
+std::vector<std::string> FindSubstitutions(std::string_view statement, char prefix) {
+    if (statement.find(prefix) == std::string_view::npos) {
         return {};  // most statements: no reference, nothing to strip
     }
     const std::string text = RemoveComments(statement);
@@ -79,7 +79,7 @@ std::vector<std::string> FindSubstitutions(std::string_view statement) {
                     inName = false;
                 }
             }
-        } else if (i > 0 && i < text.size() && text[i] == '&') {
+        } else if (i > 0 && i < text.size() && text[i] == prefix) {
             inName = true;
             name.clear();
         }
@@ -88,7 +88,14 @@ std::vector<std::string> FindSubstitutions(std::string_view statement) {
 }
 
 int32_t TypeCode(std::string_view typeWord) {
-    const std::string word = UpperCaseAscii(typeWord);
+    // A length or precision in parentheses does not change the type.
+    const std::string word = UpperCaseAscii(typeWord.substr(0, typeWord.find('(')));
+    if (word == "NVARCHAR2") {
+        return 1;
+    }
+    if (word == "BINARY_DOUBLE" || word == "BINARY_FLOAT") {
+        return 2;
+    }
     if (word == "NUMBER") {
         return 2;
     }
@@ -172,13 +179,16 @@ std::string DefineValue(const std::string& line) {
 // reference takes its DEFINE value and stays in the text when it has none,
 // for the database to report.
 std::string TVlOracleScript::SubstituteVariables(const std::string& text) {
+    if (!Substitution || DefineChar == '\0') {
+        return text;
+    }
     std::string result = text;
-    for (const std::string& name : FindSubstitutions(text)) {
+    for (const std::string& name : FindSubstitutions(text, DefineChar)) {
         if (name.empty()) {
             continue;
         }
-        const std::string reference = "&" + name;
-        if (StartsWithNoCase(reference, "&FIELD(")) {
+        const std::string reference = DefineChar + name;
+        if (StartsWithNoCase(std::string_view(reference).substr(1), "FIELD(")) {
             result = ReplaceReferences(result, reference,
                                        ReadFieldReference(selectDataSet_, reference).Value);
             continue;

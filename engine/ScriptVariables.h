@@ -20,10 +20,12 @@ class TOracleDataSet;
 // including, the next space or "'" or the end, except that a "." ends it
 // after being included: «&name» gives «name», «&name.x» gives «name.», and
 // «&x,» gives «x,».
-std::vector<std::string> FindSubstitutions(std::string_view text);
+std::vector<std::string> FindSubstitutions(std::string_view text, char prefix = '&');
 
 // The external type code of a type word (ASCII case ignored): NUMBER 2,
-// CHAR and NCHAR 97, VARCHAR 9, VARCHAR2 1, CLOB 112, anything else 0.
+// CHAR and NCHAR 97, VARCHAR 9, VARCHAR2 and NVARCHAR2 1, BINARY_DOUBLE and
+// BINARY_FLOAT 2, CLOB 112, anything else 0; a length in parentheses after
+// the type name is allowed.
 int32_t TypeCode(std::string_view typeWord);
 // VARCHAR2, NUMBER, VARCHAR, CHAR, CLOB for the codes above; "?" otherwise.
 std::string TypeName(int32_t typeCode);

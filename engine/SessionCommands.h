@@ -44,7 +44,7 @@ void ExecutePasswordCommand(TVlOracleScript& script, TVlOracleCommand& command,
 // SPOOL [file | OFF | OUT].
 void ExecuteSpoolCommand(TVlOracleScript& script, TVlOracleCommand& command,
                          TCommandContext& context);
-// PROMPT word: prints the word.
+// PROMPT text: prints the rest of the line as written, references replaced.
 void ExecutePromptCommand(TVlOracleScript& script, TVlOracleCommand& command,
                           TCommandContext& context);
 // @file: runs a script file in a temporary component and appends its output.

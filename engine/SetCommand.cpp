@@ -32,6 +32,69 @@ enum TSetOption : int32_t {
     soCharWidth,
 };
 
+// The buffer DBMS_OUTPUT gets for SIZE UNLIMITED.
+constexpr int32_t kUnlimitedServerOutput = 1000000;
+
+// SQL*Plus options that change nothing here; SET accepts them silently.
+bool IsSilentOption(std::string_view option) {
+    static constexpr std::string_view kSilent[] = {
+        "LIN",           "LINESIZE",
+        "PAGES",         "PAGESIZE",
+        "VER",           "VERIFY",
+        "TERM",          "TERMOUT",
+        "TRIMS",         "TRIMSPOOL",
+        "TRIM",          "TRIMOUT",
+        "SQLBL",         "SQLBLANKLINES",
+        "LONG",          "LONGC",
+        "LONGCHUNKSIZE", "ARRAY",
+        "ARRAYSIZE",     "NUM",
+        "NUMWIDTH",      "NUMF",
+        "NUMFORMAT",     "NEWP",
+        "NEWPAGE",       "TAB",
+        "COLSEP",        "HEADS",
+        "HEADSEP",       "UND",
+        "UNDERLINE",     "SQLP",
+        "SQLPROMPT",     "SQLT",
+        "SQLTERMINATOR", "ESC",
+        "ESCAPE",        "CON",
+        "CONCAT",        "APPI",
+        "APPINFO",       "EMB",
+        "EMBEDDED",      "SHOW",
+        "SHOWMODE",      "FLU",
+        "FLUSH",         "RECSEP",
+        "RECSEPCHAR",    "NULL",
+        "MARK",          "MARKUP",
+        "PAU",           "PAUSE",
+        "SHIFT",         "SHIFTINOUT",
+        "SQLC",          "SQLCASE",
+        "SQLCO",         "SQLCONTINUE",
+        "SQLN",          "SQLNUMBER",
+        "SQLPRE",        "SQLPREFIX",
+        "SUF",           "SUFFIX",
+        "TRIMSPOOL",     "COLINVI",
+        "COLINVISIBLE",  "DESCRIBE",
+        "ERRORL",        "ERRORLOGGING",
+        "FEEDBACK",      "INSTANCE",
+        "LOBOF",         "LOBOFFSET",
+        "LOGSOURCE",     "SECUREDCOL",
+        "STATEMENTC",    "STATEMENTCACHE",
+        "XQUERY",        "COPYC",
+        "COPYCOMMIT",    "COPYTYPECHECK",
+        "BLO",           "BLOCKTERMINATOR",
+        "CMDS",          "CMDSEP",
+        "AUTOP",         "AUTOPRINT",
+        "AUTORECOVERY",  "WRAP",
+        "FLAGGER",       "LOBPREFETCH",
+        "ROWPREFETCH",   "HIST",
+    };
+    for (std::string_view silent : kSilent) {
+        if (option == silent) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::runtime_error OnOffError(std::string_view option) {
     return std::runtime_error(std::string(option) + " должен быть установлен в ON или OFF"_cp);
 }
@@ -68,16 +131,32 @@ std::runtime_error NotANumberError(std::string_view word) {
 void SetServerOutput(TVlOracleScript& script, const TVlOracleCommand& command) {
     // ON or OFF holds even when the SIZE part fails.
     script.ServerOutput = OnOffValue(command, "SERVEROUTPUT");
-    if (CommandWord(command, 4) == "SIZE") {
-        const std::string size = CommandWord(command, 5);
-        if (size.empty()) {
-            throw std::runtime_error("SET SERVEROUTPUT {ON | OFF } [SIZE n ]");
+    for (int word = 4; !CommandWord(command, word).empty(); word += 2) {
+        const std::string option = CommandWord(command, word);
+        const std::string value = CommandWord(command, word + 1);
+        if (option == "SIZE" || option == "SIZ") {
+            if (value.empty()) {
+                throw std::runtime_error(
+                    "SET SERVEROUTPUT {ON | OFF } [SIZE {n | UNLIMITED}] [FORMAT {WRAPPED | "
+                    "WORD_WRAPPED | TRUNCATED}]");
+            }
+            int32_t size = 0;
+            if (value == "UNL" || value == "UNLIMITED") {
+                size = kUnlimitedServerOutput;
+            } else if (!TryParseInt32(value, size)) {
+                throw NotANumberError(value);
+            }
+            script.ServerOutputSize = size;
+        } else if (option == "FOR" || option == "FORMAT") {
+            // Lines are printed as the server wrote them, whatever the format.
+            if (WordIndex(value, {"WRA", "WRAPPED", "WOR", "WORD_WRAPPED", "TRU", "TRUNCATED"}) <
+                0) {
+                throw UnknownOptionError(value, "SET");
+            }
+        } else {
+            // Other words after ON or OFF are passed over, as they always were.
+            break;
         }
-        int32_t value = 0;
-        if (!TryParseInt32(size, value)) {
-            throw NotANumberError(size);
-        }
-        script.ServerOutputSize = value;
     }
     Confirm(script, "SERVEROUTPUT", script.ServerOutput);
 }
@@ -161,8 +240,52 @@ void ExecuteSetAutoTrace(TVlOracleScript& script, const TVlOracleCommand& comman
 
 }  // namespace
 
+// SET DEFINE {ON | OFF | c}, SET SCAN {ON | OFF}, SET AUTOCOMMIT {ON | OFF},
+// SET EXITCOMMIT {ON | OFF}: true when Option is one of them.
+bool SetRunOption(TVlOracleScript& script, const TVlOracleCommand& command,
+                  const std::string& option) {
+    if (option == "DEF" || option == "DEFINE") {
+        const std::string value = CommandWord(command, 3);
+        if (value == "ON") {
+            script.Substitution = true;
+        } else if (value == "OFF") {
+            script.Substitution = false;
+        } else if (value.size() == 1 && value != " ") {
+            script.DefineChar = value[0];
+            script.Substitution = true;
+        } else if (value.size() == 3 && value.front() == '\'' && value.back() == '\'') {
+            script.DefineChar = value[1];
+            script.Substitution = true;
+        } else {
+            throw std::runtime_error("DEFINE должен быть установлен в ON, OFF или один символ"_cp);
+        }
+        return true;
+    }
+    if (option == "SCAN" || option == "SCA") {
+        script.Substitution = OnOffValue(command, "SCAN");
+        return true;
+    }
+    if (option == "AUTO" || option == "AUTOCOMMIT") {
+        const std::string value = CommandWord(command, 3);
+        script.AutoCommit = value == "ON" || value == "IMM" || value == "IMMEDIATE";
+        if (!script.AutoCommit && value != "OFF") {
+            throw OnOffError("AUTOCOMMIT");
+        }
+        Confirm(script, "AUTOCOMMIT", script.AutoCommit);
+        return true;
+    }
+    if (option == "EXITC" || option == "EXITCOMMIT") {
+        SetSwitch(script, command, "EXITCOMMIT", script.ExitCommit, false);
+        return true;
+    }
+    return false;
+}
+
 void ExecuteSetCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
     const std::string option = CommandWord(command, 2);
+    if (SetRunOption(script, command, option)) {
+        return;
+    }
     const int32_t index =
         WordIndex(option, {"SERVEROUT", "SERVEROUTPUT", "AUTOT", "AUTOTRACE", "HEA", "HEADING",
                            "ECHO", "TI", "TIME", "HISTORY", "TIMI", "TIMING", "FEED", "FEEDBACK",
@@ -206,7 +329,9 @@ void ExecuteSetCommand(TVlOracleScript& script, TVlOracleCommand& command, TComm
             SetCharWidth(script, command);
             break;
         default:
-            throw UnknownOptionError(option, "SET");
+            if (!IsSilentOption(option)) {
+                throw UnknownOptionError(option, "SET");
+            }
     }
 }
 

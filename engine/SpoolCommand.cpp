@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "base/Cp1251.h"
+#include "engine/CommandSource.h"
 #include "engine/CommandWords.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"
@@ -51,7 +52,12 @@ void ExecuteSpoolCommand(TVlOracleScript& script, TVlOracleCommand& command, TCo
 }
 
 void ExecutePromptCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
-    script.AddOutput(CommandWord(command, 2), clDefault, {}, 10, true);
+    // The rest of the line as written, substitution references replaced.
+    std::string text = ArgumentsAsWritten(command);
+    if (script.Substitution && text.find(script.DefineChar) != std::string::npos) {
+        text = script.SubstituteVariables(text);
+    }
+    script.AddOutput(text, clDefault, {}, 10, true);
 }
 
 }  // namespace quillmark

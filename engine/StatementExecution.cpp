@@ -16,6 +16,8 @@ namespace quillmark {
 namespace {
 
 constexpr int32_t kDictionaryListingWidth = 4000;
+// ORA-24344: success with compilation error.
+constexpr int32_t kCompiledWithErrorsCode = 24344;
 
 const char* const kCompilationErrorsQuery =
     "SELECT line,position,text FROM all_errors WHERE owner\r\n"
@@ -29,7 +31,7 @@ bool IsDataManipulation(int32_t kind) {
 
 void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContext& context,
                                        const std::string& text) {
-    const bool isSelect = command.Kind == ckSelect;
+    const bool isSelect = ReturnsRows(command);
     statementQuery_.Clear();
     if (ServerOutput) {
         EnableServerOutput();
@@ -44,7 +46,7 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
     // without a copy.
     std::string substituted;
     std::string_view statement = text;
-    if (text.find('&') != std::string::npos) {
+    if (Substitution && text.find(DefineChar) != std::string::npos) {
         substituted = SubstituteVariables(text);
         statement = substituted;
     }
@@ -94,9 +96,19 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
             ReportCompilationErrors(command, context);
             command.Status = csCompiledWithErrors;
         }
+        NoteTransaction(command);
+        if (AutoCommit && command.Status == csOk && session_ != nullptr) {
+            session_->Commit();
+            Root().transactionOpen_ = false;
+        }
     } catch (const EOracleError& error) {
         ReportDatabaseError(isSelect, error);
         command.Status = csOracleError;
+        Root().sqlCode_ = error.ErrorCode();
+    }
+    if (command.Status == csCompiledWithErrors) {
+        // What the server reports for a unit created with compilation errors.
+        Root().sqlCode_ = kCompiledWithErrorsCode;
     }
 
     if (withStatistics) {
@@ -109,6 +121,32 @@ void TVlOracleScript::ExecuteStatement(TVlOracleCommand& command, TCommandContex
         PrintStatistics(command, context);
     }
     AddSmallBlankLine();
+}
+
+void TVlOracleScript::NoteTransaction(const TVlOracleCommand& command) {
+    const std::string_view caption = command.Caption;
+    const std::string_view first = caption.substr(0, caption.find(' '));
+    const bool changesData = command.Kind == ckInsert || command.Kind == ckUpdate ||
+                             command.Kind == ckDelete || command.Kind == ckAnonymousBlock ||
+                             command.Kind == ckExecute || first == "MERGE" || first == "LOCK" ||
+                             first == "CALL";
+    if (changesData) {
+        Root().transactionOpen_ = true;
+        return;
+    }
+    // DDL commits what was open; so do COMMIT and ROLLBACK (not ROLLBACK TO).
+    static constexpr std::string_view kEnding[] = {
+        "COMMIT",  "CREATE", "ALTER",   "DROP",  "GRANT",   "REVOKE", "TRUNCATE",
+        "COMMENT", "RENAME", "ANALYZE", "AUDIT", "NOAUDIT", "PURGE",  "FLASHBACK"};
+    for (std::string_view word : kEnding) {
+        if (first == word || first == std::string(word) + ";") {
+            Root().transactionOpen_ = false;
+            return;
+        }
+    }
+    if ((first == "ROLLBACK" || first == "ROLLBACK;") && !caption.starts_with("ROLLBACK TO ")) {
+        Root().transactionOpen_ = false;
+    }
 }
 
 void TVlOracleScript::PrintFeedback(bool isSelect) {

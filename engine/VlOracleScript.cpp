@@ -1,11 +1,15 @@
 #include "engine/VlOracleScript.h"
 
+#include <charconv>
 #include <stdexcept>
 #include <utility>
 
 #include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
+#include "engine/RunControlCommands.h"
 #include "engine/SessionCommands.h"
 #include "engine/SettingsCommands.h"
+#include "oracle/OracleError.h"
 
 namespace quillmark {
 
@@ -23,6 +27,7 @@ TVlOracleScript::TVlOracleScript() : commands_(this) {
     };
     RegisterSettingsCommands(*this);
     RegisterSessionCommands(*this);
+    RegisterRunControlCommands(*this);
 }
 
 TVlOracleScript::~TVlOracleScript() {
@@ -77,6 +82,10 @@ void TVlOracleScript::Execute() {
     if (ParentScript == nullptr) {
         breakRequested_.store(false);
         stopReason_.clear();
+        exitValue_.reset();
+        transactionOpen_ = false;
+        sqlCode_ = 0;
+        osCode_ = 0;
     }
     if (HistorySave) {
         history_.push_back(JoinLines(lines_));
@@ -89,6 +98,7 @@ void TVlOracleScript::Execute() {
     for (std::size_t i = 0; i < commands_.Count(); ++i) {
         TVlOracleCommand& command = commands_.Items(i);
         currentCommand_ = &command;
+        osFailed_ = false;
         ExecuteCommand(command);
         if (command.Status == csOracleError || command.Status == csCompiledWithErrors) {
             ++errorCount_;
@@ -96,6 +106,9 @@ void TVlOracleScript::Execute() {
         if (AfterCommand) {
             bool handled = false;
             AfterCommand(*this, handled);
+        }
+        if (!StopRequested()) {
+            ApplyWhenever(command);
         }
         if (StopRequested()) {
             MarkNotRun(i + 1);
@@ -128,6 +141,142 @@ void TVlOracleScript::StopRun(std::string reason) {
 bool TVlOracleScript::StopRequested() const {
     const TVlOracleScript& root = Root();
     return root.breakRequested_.load() || !root.stopReason_.empty();
+}
+
+void TVlOracleScript::RecordOsFailure(int32_t code) {
+    osFailed_ = true;
+    Root().osCode_ = code;
+}
+
+void TVlOracleScript::ApplyWhenever(const TVlOracleCommand& command) {
+    const bool failed = command.Status == csOracleError || command.Status == csCompiledWithErrors;
+    const TWheneverAction* action = nullptr;
+    std::string cause;
+    if (osFailed_) {
+        action = &WheneverOsError;
+        cause = "WHENEVER OSERROR";
+    } else if (failed && command.Kind != ckRunScript && command.Kind != ckStart) {
+        // A script file whose commands failed has applied the setting to each.
+        action = &WheneverSqlError;
+        cause = "WHENEVER SQLERROR";
+    } else {
+        return;
+    }
+    try {
+        if (action->Exit) {
+            ExitRun(action->ExitAction, cause);
+        } else if (action->Transaction != TTransactionEnd::None) {
+            EndTransaction(action->Transaction);
+        }
+    } catch (const std::exception& error) {
+        AddLine(error.what(), clRed);
+    }
+}
+
+int64_t TVlOracleScript::EvaluateExitValue(const std::string& value) {
+    if (value == "SUCCESS") {
+        return 0;
+    }
+    if (value == "FAILURE") {
+        return 1;
+    }
+    if (value == "WARNING") {
+        return 2;
+    }
+    if (value == "SQL.SQLCODE") {
+        return SqlCode();
+    }
+    if (value == "SQL.OSCODE") {
+        return OsCode();
+    }
+    std::string number = value;
+    if (!value.empty() && value.front() == ':') {
+        const TBindVariable* variable = FindBindVariable(std::string_view(value).substr(1));
+        if (variable == nullptr) {
+            throw std::runtime_error("Переменная "_cp + value.substr(1) + " не объявлена"_cp);
+        }
+        number = std::string(Trim(variable->Data.Value.AsText()));
+    }
+    std::string_view digits = number;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+    }
+    int64_t result = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, result);
+    if (digits.empty() || error != std::errc() || stop != end) {
+        throw std::runtime_error("Значение \""_cp + number +
+                                 "\" не является допустимым кодом завершения"_cp);
+    }
+    return result;
+}
+
+void TVlOracleScript::ExitRun(const TExitAction& action, const std::string& cause) {
+    const int64_t value = EvaluateExitValue(action.Value);
+    TTransactionEnd end = action.Transaction;
+    if (end == TTransactionEnd::ByExitCommit) {
+        end = ExitCommit ? TTransactionEnd::Commit : TTransactionEnd::Rollback;
+    }
+    std::string reason = "Выполнение скрипта остановлено командой "_cp + cause +
+                         ", код завершения "_cp + std::to_string(value);
+    if (session_ != nullptr && session_->Connected()) {
+        EndTransaction(end);
+        reason += end == TTransactionEnd::Commit ? ", изменения зафиксированы"_cp
+                                                 : ", изменения отменены"_cp;
+    }
+    Root().exitValue_ = value;
+    StopRun(std::move(reason));
+}
+
+void TVlOracleScript::FinishTransaction() {
+    if (session_ == nullptr || !session_->Connected() || !TransactionOpen()) {
+        return;
+    }
+    EndTransaction(ExitCommit ? TTransactionEnd::Commit : TTransactionEnd::Rollback);
+    AddLine(ExitCommit ? "Изменения сеанса зафиксированы (COMMIT)"_cp
+                       : "Изменения сеанса отменены (ROLLBACK)"_cp,
+            clNavy);
+}
+
+void TVlOracleScript::EndTransaction(TTransactionEnd end) {
+    if (session_ == nullptr || !session_->Connected()) {
+        return;
+    }
+    if (end == TTransactionEnd::Commit) {
+        session_->Commit();
+    } else if (end == TTransactionEnd::Rollback) {
+        TOracleQuery rollback(session_);
+        rollback.SetSQL("ROLLBACK");
+        rollback.Execute();
+    }
+    Root().transactionOpen_ = false;
+}
+
+void TVlOracleScript::CopySettingsTo(TVlOracleScript& other) const {
+    other.Debug = Debug;
+    other.Timing = Timing;
+    other.FeedBack = FeedBack;
+    other.Wrap = Wrap;
+    other.TextFilePrinter = TextFilePrinter;
+    other.CharWidth = CharWidth;
+    other.MaxRowCount = MaxRowCount;
+    other.Echo = Echo;
+    other.Heading = Heading;
+    other.ServerOutput = ServerOutput;
+    other.ServerOutputSize = ServerOutputSize;
+    other.ShowTime = ShowTime;
+    other.ServerVersion = ServerVersion;
+    other.WheneverSqlError = WheneverSqlError;
+    other.WheneverOsError = WheneverOsError;
+    other.DefineChar = DefineChar;
+    other.Substitution = Substitution;
+    other.AutoCommit = AutoCommit;
+    other.ExitCommit = ExitCommit;
+    other.Columns = Columns;
+    other.Input = Input;
+    other.invitation_ = invitation_;
+    other.defines_ = defines_;
+    other.bindVariables_ = bindVariables_;
 }
 
 void TVlOracleScript::MarkNotRun(std::size_t index) {

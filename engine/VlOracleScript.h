@@ -9,13 +9,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/TextLines.h"
 #include "engine/AutoTraceStatistics.h"
+#include "engine/ColumnFormats.h"
 #include "engine/CommandContext.h"
+#include "engine/ExitActions.h"
+#include "engine/ScriptInput.h"
 #include "engine/ScriptOutput.h"
 #include "engine/ScriptParser.h"
 #include "engine/TextFilePrinter.h"
@@ -27,6 +31,10 @@
 namespace quillmark {
 
 class TVlOracleScript;
+
+// Whether the command is a query whose rows are printed: a SELECT, or any
+// SQL statement beginning with WITH or "(".
+bool ReturnsRows(const TVlOracleCommand& command);
 
 // Automatic tracing flags (a set of them, as bits).
 enum TAutoTrace : uint8_t { atStatistics, atExplain, atSuppress, atAllCommand };
@@ -130,6 +138,26 @@ public:
     // 64 bits, as releases from 21.5 on are beyond a 32-bit integer.
     int64_t ServerVersion = 0;
 
+    // --- Settings of a run that a script run by "@" starts with and hands
+    // back when it ends (see CopySettingsTo)
+    TWheneverAction WheneverSqlError;
+    TWheneverAction WheneverOsError;
+    // The character that starts a substitution reference (SET DEFINE).
+    char DefineChar = '&';
+    // False while SET DEFINE OFF or SET SCAN OFF: no substitution at all.
+    bool Substitution = true;
+    // SET AUTOCOMMIT: a commit after each SQL statement and PL/SQL block.
+    bool AutoCommit = false;
+    // SET EXITCOMMIT: EXIT and the end of a run commit (else roll back).
+    bool ExitCommit = true;
+    // COLUMN settings, by upper-case column name.
+    TColumnFormats Columns;
+    // Asks the user for ACCEPT; supplied by the front end.
+    TScriptInput* Input = nullptr;
+    // Copies the settings above, the SQL*Plus emulation settings and the
+    // substitution and bind variables to Other.
+    void CopySettingsTo(TVlOracleScript& other) const;
+
     // --- Script text and commands
     const TStringList& Lines() const { return lines_; }
     // Copies the lines and parses them.
@@ -179,6 +207,28 @@ public:
     // The script whose "@" command runs this one, or null for the script the
     // user runs.
     TVlOracleScript* ParentScript = nullptr;
+    // The value EXIT or WHENEVER ... EXIT ended the last run with; none when
+    // the run was not ended so.
+    std::optional<int64_t> ExitValue() const { return Root().exitValue_; }
+    // SQL.SQLCODE: the ORA- number of the last database error of the run (0
+    // while none); SQL.OSCODE: the system error number of its last file failure.
+    int32_t SqlCode() const { return Root().sqlCode_; }
+    int32_t OsCode() const { return Root().osCode_; }
+    // Records a failure to read or write a file (or to run a host command)
+    // for the current command: WHENEVER OSERROR fires after it.
+    void RecordOsFailure(int32_t code);
+    // The value of an EXIT: SUCCESS 0, FAILURE 1, WARNING 2, a number, a bind
+    // variable, SQL.SQLCODE or SQL.OSCODE.
+    int64_t EvaluateExitValue(const std::string& value);
+    // Ends the run as Action says: the transaction committed or rolled back,
+    // ExitValue set, the run stopped with a reason naming Cause.
+    void ExitRun(const TExitAction& action, const std::string& cause);
+    // Whether the run may have left a transaction open: a DML statement, a
+    // PL/SQL block or a call ran after the last COMMIT, ROLLBACK or DDL.
+    bool TransactionOpen() const { return Root().transactionOpen_; }
+    // When TransactionOpen, commits it or (SET EXITCOMMIT OFF) rolls it back,
+    // with a navy line saying so; nothing without a connected session.
+    void FinishTransaction();
     // Echoes one command, lets OnCommand veto it and runs it by kind. Every
     // error of the command itself is caught and printed in red.
     void ExecuteCommand(TVlOracleCommand& command);
@@ -235,6 +285,12 @@ private:
     }
     // Marks the commands after Index as not run.
     void MarkNotRun(std::size_t index);
+    // WHENEVER OSERROR or SQLERROR after a failed command.
+    void ApplyWhenever(const TVlOracleCommand& command);
+    void EndTransaction(TTransactionEnd end);
+    // Follows TransactionOpen after a statement that ran.
+    void NoteTransaction(const TVlOracleCommand& command);
+    void CommitOrRollback(bool commit);
     void DispatchCommand(TVlOracleCommand& command, TCommandContext& context);
     void RunExecuteCommand(TVlOracleCommand& command, TCommandContext& context);
     void MeasureFetchedRecord(TOracleDataSet& dataSet);
@@ -257,6 +313,12 @@ private:
     int32_t errorCount_ = 0;
     std::atomic<bool> breakRequested_{false};
     std::string stopReason_;
+    std::optional<int64_t> exitValue_;
+    int32_t sqlCode_ = 0;
+    int32_t osCode_ = 0;
+    // The current command failed to read or write a file.
+    bool osFailed_ = false;
+    bool transactionOpen_ = false;
     std::vector<TBindVariable> bindVariables_;
     TStringList history_;
     int32_t historyIndex_ = -1;

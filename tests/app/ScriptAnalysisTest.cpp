@@ -29,13 +29,13 @@ protected:
     // (PKG_B uses PKG_A, PROC_C uses PKG_B, V_EMP uses EMP).
     void ScriptTwoSchemas() {
         Session()
-            .On(ChangedObjectsSql(":o1, :o2", ":n1, :n2"))
+            .On(ChangedObjectsSql(":o1, :o2", ":n1, :n2, :n3"))
             .Columns(kObjectColumns)
             .Row(ObjectRow("HR", "EMP", "TABLE"))
             .Row(ObjectRow("SCOTT", "PKG_A", "PACKAGE"))
             .Row(ObjectRow("SCOTT", "PKG_A", "PACKAGE BODY"));
         Session()
-            .On(DependentObjectsSql(":o1, :o2", ":n1, :n2"))
+            .On(DependentObjectsSql(":o1, :o2", ":n1, :n2, :n3"))
             .Columns(kObjectColumns)
             .Row(ObjectRow("HR", "V_EMP", "VIEW"))
             .Row(ObjectRow("SCOTT", "PKG_B", "PACKAGE BODY"))
@@ -76,15 +76,16 @@ TEST_F(ScriptAnalysisTest, ScriptChangingObjectsInTwoSchemas) {
     EXPECT_EQ(colors, (std::vector<TColor>{clBlack, clBlack, clBlack, clRed, clBlack}));
 
     // Owners and names from the last command to the first, each once; the
-    // object without a schema is in neither list.
+    // object without a schema belongs to the logon user.
     ASSERT_EQ(StatementsRun().size(), 4u);
     for (std::size_t i : {0u, 1u}) {
         const TExecutedStatement& statement = Session().Executed()[i];
-        EXPECT_EQ(statement.Bind("o1"), TOracleValue("HR"));
-        EXPECT_EQ(statement.Bind("o2"), TOracleValue("SCOTT"));
-        EXPECT_EQ(statement.Bind("n1"), TOracleValue("EMP"));
-        EXPECT_EQ(statement.Bind("n2"), TOracleValue("PKG_A"));
-        EXPECT_EQ(statement.Binds.size(), 4u);
+        EXPECT_EQ(statement.Bind("o1"), TOracleValue("SCOTT"));
+        EXPECT_EQ(statement.Bind("o2"), TOracleValue("HR"));
+        EXPECT_EQ(statement.Bind("n1"), TOracleValue("V_TMP"));
+        EXPECT_EQ(statement.Bind("n2"), TOracleValue("EMP"));
+        EXPECT_EQ(statement.Bind("n3"), TOracleValue("PKG_A"));
+        EXPECT_EQ(statement.Binds.size(), 5u);
     }
     EXPECT_EQ(StatementsRun()[2], kInvalidObjectsSql);
     EXPECT_EQ(StatementsRun()[3], kErrorsSql);
@@ -116,10 +117,11 @@ TEST_F(ScriptAnalysisTest, StatementsKeepTheirTextWithOneBindPerValue) {
     EXPECT_EQ(Dm().odsObjects().SQL(),
               "  SELECT owner, object_name, object_type, created, last_ddl_time, status  \r\n"
               "    FROM dba_objects \r\n"
-              "   WHERE owner IN (:o1, :o2) AND object_name IN (:n1, :n2)\r\n"
+              "   WHERE owner IN (:o1, :o2) AND object_name IN (:n1, :n2, :n3)\r\n"
               "ORDER BY 1, 2");
     EXPECT_EQ(Dm().odsDependent().SQLLines()[10],
-              "                         WHERE owner IN (:o1, :o2) AND object_name IN (:n1, :n2)");
+              "                         WHERE owner IN (:o1, :o2) AND object_name IN (:n1, :n2, "
+              ":n3)");
 
     // A second analysis of another script rebinds the same statements.
     Session()
@@ -141,6 +143,27 @@ TEST_F(ScriptAnalysisTest, OwnersAndNamesInReverseCommandOrderEachOnce) {
     const TChangedObjectNames names = ChangedObjectNames(script.Commands());
     EXPECT_EQ(names.Owners, (std::vector<std::string>{"SCOTT", "HR"}));
     EXPECT_EQ(names.Names, (std::vector<std::string>{"A", "C", "B"}));
+}
+
+TEST_F(ScriptAnalysisTest, ObjectsWithoutASchemaBelongToTheLogonUser) {
+    struct TCase {
+        const char* script;
+        std::vector<std::string> owners;
+        std::vector<std::string> names;
+    };
+    const TCase cases[] = {
+        {"DROP TABLE accounts;", {"SCOTT"}, {"ACCOUNTS"}},
+        {"drop view hr.c;\ncreate table t (a number);", {"SCOTT", "HR"}, {"T", "C"}},
+        {"create or replace procedure \"p\" is begin null; end;\n/", {"SCOTT"}, {"p"}},
+        {"grant select on t to u;", {}, {}},
+    };
+    for (const TCase& c : cases) {
+        TVlOracleScript script;
+        script.SetLines(ScriptLines(c.script));
+        const TChangedObjectNames names = ChangedObjectNames(script.Commands(), "SCOTT");
+        EXPECT_EQ(names.Owners, c.owners) << c.script;
+        EXPECT_EQ(names.Names, c.names) << c.script;
+    }
 }
 
 TEST_F(ScriptAnalysisTest, QuotedNamesAreMatchedAsTheDictionaryHoldsThem) {

@@ -24,6 +24,33 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The changed and the dependent objects the analysis looks up, for one
+// owner and two names (lines joined by LF, as the session gets them).
+std::string ChangedObjectsOfTwoNames() {
+    return "  SELECT owner, object_name, object_type, created, last_ddl_time, status  \n"
+           "    FROM dba_objects \n"
+           "   WHERE owner IN (:o1) AND object_name IN (:n1, :n2)\n"
+           "ORDER BY 1, 2";
+}
+
+std::string DependentObjectsOfTwoNames() {
+    return "  SELECT owner, object_name, object_type, created, last_ddl_time, status   \n"
+           "    FROM dba_objects \n"
+           "   WHERE object_id IN\n"
+           "         (      \n"
+           "               SELECT DISTINCT d_obj#\n"
+           "                 FROM sys.dependency$\n"
+           "           START WITH p_obj# IN \n"
+           "                      (\n"
+           "                        SELECT object_id \n"
+           "                          FROM dba_objects \n"
+           "                         WHERE owner IN (:o1) AND object_name IN (:n1, :n2)\n"
+           "                      )\n"
+           "           CONNECT BY PRIOR d_obj#=p_obj#\n"
+           "         )\n"
+           "ORDER BY 1, 2, 3";
+}
+
 class RunScriptTest : public testing::Test {
 protected:
     RunScriptTest() {
@@ -32,6 +59,14 @@ protected:
         // The run workflow looks at the invalid objects before and after the
         // script; there are none.
         session_.OnMatching("[\\s\\S]*FROM dba_objects\n   WHERE status = 'INVALID'[\\s\\S]*")
+            .Columns({{"OWNER", ftString, 30},
+                      {"OBJECT_NAME", ftString, 128},
+                      {"OBJECT_TYPE", ftString, 23},
+                      {"CREATED", ftDate, 0},
+                      {"LAST_DDL_TIME", ftDate, 0},
+                      {"STATUS", ftString, 7}});
+        // Nor are there changed or dependent objects.
+        session_.OnMatching("[\\s\\S]*WHERE owner IN \\([\\s\\S]*")
             .Columns({{"OWNER", ftString, 30},
                       {"OBJECT_NAME", ftString, 128},
                       {"OBJECT_TYPE", ftString, 23},
@@ -97,8 +132,9 @@ TEST_F(RunScriptTest, PrintsTheLogonAndTheOutputAsPlainText) {
               "Выполнение скрипта...\n"
               "Скрипт выполнен с ошибками\n"
               "Внимание !!! Ошибка выполнения скрипта\n");
-    // The invalid objects are looked at before and after the script (the
-    // commands name no schema, so no changed objects are looked up).
+    // The changed and dependent objects are looked up (the names without a
+    // schema are the logon user's), the invalid objects before and after the
+    // script.
     const std::string invalidObjects =
         "#1 Execute   SELECT owner, object_name, object_type, created, last_ddl_time, status \n"
         "    FROM dba_objects\n"
@@ -107,7 +143,8 @@ TEST_F(RunScriptTest, PrintsTheLogonAndTheOutputAsPlainText) {
     EXPECT_EQ(session_.Calls(),
               (std::vector<std::string>{
                   "#1 LogOn quillmark/s3cret-pw@SANDBOX:MEMORY", "#1 ServerVersion",
-                  "#1 SetClientInfo Quillmark", invalidObjects,
+                  "#1 SetClientInfo Quillmark", "#1 Execute " + ChangedObjectsOfTwoNames(),
+                  "#1 Execute " + DependentObjectsOfTwoNames(), invalidObjects,
                   "#1 Execute -- учёт\ncreate table t (a number)"_cp, "#1 Execute select a from t",
                   "#1 Execute drop table missing", invalidObjects, "#1 LogOff"}));
 }
@@ -152,6 +189,31 @@ TEST_F(RunScriptTest, ExitStatusIsOneForAnyNumberOfFailedCommands) {
     EXPECT_EQ(ExitStatus(0), kExitOk);
     EXPECT_EQ(ExitStatus(256), kExitCommandsFailed);
     EXPECT_EQ(ExitStatus(INT32_MAX), kExitCommandsFailed);
+}
+
+TEST_F(RunScriptTest, ExitSetsTheExitStatusWithinAByte) {
+    session_.On("drop table missing").Error("ORA-00942: table or view does not exist", 942);
+    session_.Otherwise().FunctionCode(2);
+    const struct {
+        const char* script;
+        int status;
+    } cases[] = {
+        {"drop table missing;\nexit sql.sqlcode", 1},
+        {"insert into t values (1);\nexit sql.sqlcode", 0},
+        {"drop table missing;\nexit success", 0},
+        {"whenever sqlerror exit 255\ndrop table missing;", 255},
+        {"whenever sqlerror exit 256\ndrop table missing;", 1},
+        {"whenever sqlerror exit sql.sqlcode rollback\ndrop table missing;", 1},
+        {"exit warning", 2},
+        {"drop table missing;", kExitCommandsFailed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.script), c.status) << c.script;
+    }
+    EXPECT_EQ(ExitStatus(3, std::nullopt), kExitCommandsFailed);
+    EXPECT_EQ(ExitStatus(3, 0), kExitOk);
+    EXPECT_EQ(ExitStatus(0, 942), 1);
+    EXPECT_EQ(ExitStatus(0, -1), 1);
 }
 
 TEST_F(RunScriptTest, AFailedLogonRunsNothingAndShowsNoPassword) {

@@ -72,7 +72,7 @@ TEST_F(ExecutionTest, FeedbackOfStatementsAndBlocks) {
     session_.On("delete from t").FunctionCode(9).RowsProcessed(21);
     session_.On("commit").FunctionCode(54);
     session_.On("begin\n  null;\nend;").FunctionCode(34);
-    session_.On("BEGIN \nMY_PROC('ABC');\nEND;").FunctionCode(34);
+    session_.On("BEGIN \nmy_proc('abc');\nEND;").FunctionCode(34);
     session_.On("create procedure p is begin null; end;").FunctionCode(24);
     session_.On("lock table t in exclusive mode").FunctionCode(0);
     ExpectGolden(
@@ -86,7 +86,8 @@ TEST_F(ExecutionTest, FeedbackOfStatementsAndBlocks) {
         "lock table t in exclusive mode;\n"
         "rem done",
         "feedback");
-    EXPECT_EQ(script_.Commands().Items(5).Text, "BEGIN \r\nMY_PROC('ABC');\r\nEND;");
+    // EXEC runs its call as written: a string literal keeps its case.
+    EXPECT_EQ(script_.Commands().Items(5).Text, "BEGIN \r\nmy_proc('abc');\r\nEND;");
     EXPECT_EQ(script_.Commands().Items(5).Status, csOk);
     EXPECT_EQ(script_.ErrorCount(), 0);
 }
@@ -204,7 +205,7 @@ TEST_F(ExecutionTest, AfterCommandSeesEachCommandAndItsExceptionEndsTheRun) {
 // first run, parsed again for every later run (EXEC rewrites its command's
 // text) and after the commands were handed out for change.
 TEST_F(ExecutionTest, EveryRunStartsFromTheLines) {
-    session_.On("BEGIN \nMY_PROC;\nEND;").FunctionCode(34);
+    session_.On("BEGIN \nmy_proc;\nEND;").FunctionCode(34);
     session_.On("commit").FunctionCode(54);
     script_.SetLines(SplitLines("exec my_proc\ncommit;"));
     script_.Execute();
@@ -212,8 +213,8 @@ TEST_F(ExecutionTest, EveryRunStartsFromTheLines) {
     script_.Commands().Items(1).Text = "rollback";
     script_.Execute();
     EXPECT_EQ(script_.ErrorCount(), 0);
-    EXPECT_EQ(script_.Commands().Items(0).Text, "BEGIN \r\nMY_PROC;\r\nEND;");
-    const std::vector<std::string> oneRun = {"BEGIN \nMY_PROC;\nEND;", "commit"};
+    EXPECT_EQ(script_.Commands().Items(0).Text, "BEGIN \r\nmy_proc;\r\nEND;");
+    const std::vector<std::string> oneRun = {"BEGIN \nmy_proc;\nEND;", "commit"};
     std::vector<std::string> expected;
     for (int run = 0; run < 3; ++run) {
         expected.insert(expected.end(), oneRun.begin(), oneRun.end());

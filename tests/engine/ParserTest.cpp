@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         TSingleCommandCase{"var n number", ckVariable, nullptr, nullptr, ""},
         TSingleCommandCase{"print n", ckPrint, nullptr, nullptr, ""},
         TSingleCommandCase{"REM comment", ckRemark, "REM COMMENT", "REM COMMENT", ""},
-        // A SQL*Plus word that the table does not know is SQL up to the next ";".
-        TSingleCommandCase{"WHENEVER SQLERROR EXIT\nselect 1 from dual;", ckSql,
-                           "WHENEVER SQLERROR EXIT SELECT 1 FROM DUAL;", nullptr, ""},
+        // A word that is not a SQL*Plus command is SQL up to the next ";".
+        TSingleCommandCase{"SHOUT SQLERROR EXIT\nselect 1 from dual;", ckSql,
+                           "SHOUT SQLERROR EXIT SELECT 1 FROM DUAL;", nullptr, ""},
         TSingleCommandCase{"BEGIN\nNULL;\nEND;\n/", ckAnonymousBlock, "BEGIN NULL; END;",
                            "BEGIN\r\nNULL;\r\nEND;\r\n", ""},
         TSingleCommandCase{"declare x number;\nbegin\n set x := 1; show x;\nend;", ckAnonymousBlock,
@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSingleCommandCase{"alter session set nls_date_format = 'DD.MM.YYYY';", ckSql, nullptr,
                            nullptr, ""},
         TSingleCommandCase{"CREATE TABLE t (a NUMBER);", ckCreateTable, nullptr, nullptr, "T"},
-        TSingleCommandCase{"create global temporary table t on commit delete rows;", ckSql, nullptr,
-                           nullptr, ""},
+        TSingleCommandCase{"create global temporary table t on commit delete rows;", ckCreateTable,
+                           nullptr, nullptr, "T"},
         TSingleCommandCase{"create table s.t on commit (a number);", ckCreateTable, nullptr,
                            nullptr, "S.T"},
         TSingleCommandCase{"CREATE TABLE &tab (a NUMBER);", ckCreateTable, nullptr, nullptr,
@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr, nullptr, "S.V"},
         TSingleCommandCase{"create view v as select 1 x from dual;", ckCreateView, nullptr, nullptr,
                            "V"},
-        TSingleCommandCase{"create force view v as select 1 x from dual;", ckSql, nullptr, nullptr,
-                           ""},
+        TSingleCommandCase{"create force view v as select 1 x from dual;", ckCreateView, nullptr,
+                           nullptr, "V"},
         TSingleCommandCase{"CREATE SEQUENCE s;", ckCreateSequence, nullptr, nullptr, ""},
         TSingleCommandCase{"CREATE SEQUENCE s START WITH 1;", ckCreateSequence, nullptr, nullptr,
                            "S"},
@@ -398,6 +398,60 @@ TEST(ParserTest, EverySqlPlusWordNamesItsKind) {
         {"print x", ckPrint},
         {"rem x", ckRemark},
         {"remark x", ckRemark},
+        {"whenever sqlerror exit", ckWhenever},
+        {"exit", ckExit},
+        {"quit;", ckExit},
+        {"sta x", ckStart},
+        {"start x", ckStart},
+        {"acc x", ckAccept},
+        {"accept x", ckAccept},
+        {"col x", ckColumn},
+        {"column x", ckColumn},
+        {"ho ls", ckHost},
+        {"host ls", ckHost},
+        {"!ls", ckHost},
+        {"$dir", ckHost},
+        {"tti x", ckSqlPlusOther},
+        {"ttitle x", ckSqlPlusOther},
+        {"bti x", ckSqlPlusOther},
+        {"btitle x", ckSqlPlusOther},
+        {"bre x", ckSqlPlusOther},
+        {"break x", ckSqlPlusOther},
+        {"comp x", ckSqlPlusOther},
+        {"compute x", ckSqlPlusOther},
+        {"cl x", ckSqlPlusOther},
+        {"clear x", ckSqlPlusOther},
+        {"pau x", ckSqlPlusOther},
+        {"pause x", ckSqlPlusOther},
+        {"store x", ckSqlPlusOther},
+        {"reph x", ckSqlPlusOther},
+        {"repheader x", ckSqlPlusOther},
+        {"repf x", ckSqlPlusOther},
+        {"repfooter x", ckSqlPlusOther},
+        {"timi x", ckSqlPlusOther},
+        {"timing x", ckSqlPlusOther},
+        {"attribute x", ckSqlPlusOther},
+        {"archive x", ckSqlPlusOther},
+        {"recover x", ckSqlPlusOther},
+        {"startup x", ckSqlPlusOther},
+        {"shutdown x", ckSqlPlusOther},
+        {"copy x", ckSqlPlusOther},
+        {"save x", ckSqlPlusOther},
+        {"get x", ckSqlPlusOther},
+        {"ed x", ckSqlPlusOther},
+        {"edit x", ckSqlPlusOther},
+        {"input x", ckSqlPlusOther},
+        {"append x", ckSqlPlusOther},
+        {"change x", ckSqlPlusOther},
+        {"del x", ckSqlPlusOther},
+        {"list x", ckSqlPlusOther},
+        {"run x", ckSqlPlusOther},
+        {"help x", ckSqlPlusOther},
+        {"xquery x", ckSqlPlusOther},
+        {"oradebug x", ckSqlPlusOther},
+        {"exits x;", ckSql},
+        {"columns x;", ckSql},
+        {"hosts x;", ckSql},
         // Words near them are not commands of their own.
         {"sh x;", ckSql},
         {"descr x;", ckSql},
@@ -412,6 +466,78 @@ TEST(ParserTest, EverySqlPlusWordNamesItsKind) {
         ASSERT_EQ(commands.size(), 1u) << c.script;
         EXPECT_EQ(commands[0].Kind, c.kind) << c.script;
     }
+}
+
+// Modifier words between CREATE [OR REPLACE] and the type word move the
+// object name on; an empty word (a blank line) stops them.
+INSTANTIATE_TEST_SUITE_P(
+    CreateModifiers, SingleCommandTest,
+    testing::Values(
+        TSingleCommandCase{"CREATE OR REPLACE EDITIONABLE PACKAGE BODY x.p AS\n"
+                           "  PROCEDURE a IS BEGIN NULL; END;\nEND;\n/",
+                           ckCreatePackage, nullptr, nullptr, "X.P"},
+        TSingleCommandCase{"create or replace noneditionable procedure p is\nbegin null; end;\n/",
+                           ckCreateProcedure, nullptr, nullptr, "P"},
+        TSingleCommandCase{"CREATE EDITIONABLE TRIGGER s.t BEFORE INSERT ON x\nBEGIN NULL; END;\n/",
+                           ckCreateTrigger, nullptr, nullptr, "S.T"},
+        TSingleCommandCase{"CREATE OR REPLACE FORCE VIEW v AS SELECT 1 x FROM dual;", ckCreateView,
+                           nullptr, nullptr, "V"},
+        TSingleCommandCase{"create or replace no force editioning view s.v as select 1 from t;",
+                           ckCreateView, nullptr, nullptr, "S.V"},
+        TSingleCommandCase{"CREATE GLOBAL TEMPORARY TABLE t (a NUMBER) ON COMMIT PRESERVE ROWS;",
+                           ckCreateTable, nullptr, nullptr, "T"},
+        TSingleCommandCase{"create private temporary table ora$ptt_x (a number);", ckCreateTable,
+                           nullptr, nullptr, "ORA$PTT_X"},
+        TSingleCommandCase{"create immutable table s.ledger (a number) no drop until 1 days idle;",
+                           ckCreateTable, nullptr, nullptr, "S.LEDGER"},
+        TSingleCommandCase{"create sharded table t (a number);", ckCreateTable, nullptr, nullptr,
+                           "T"},
+        TSingleCommandCase{"CREATE OR REPLACE\nEDITIONABLE\nPACKAGE x IS\nEND;\n/", ckCreatePackage,
+                           nullptr, nullptr, "X"},
+        TSingleCommandCase{"CREATE OR REPLACE EDITIONABLE\n\nPACKAGE x IS\nEND;", ckSql, nullptr,
+                           nullptr, ""},
+        TSingleCommandCase{"create or replace java source named \"X\" as class X {};", ckSql,
+                           nullptr, nullptr, ""}));
+
+// A SQL*Plus line ending in " -" goes on on the next line.
+INSTANTIATE_TEST_SUITE_P(
+    LineContinuation, SingleCommandTest,
+    testing::Values(TSingleCommandCase{"COLUMN x FORMAT A10 -\nHEADING 'X'", ckColumn,
+                                       "COLUMN X FORMAT A10 HEADING 'X'",
+                                       "COLUMN X FORMAT A10 HEADING 'X'", ""},
+                    TSingleCommandCase{"host cp a b -\n  c", ckHost, nullptr, "HOST CP A B C", ""},
+                    TSingleCommandCase{"prompt one -\ntwo -\nthree", ckPrompt, nullptr,
+                                       "PROMPT ONE TWO THREE", ""},
+                    TSingleCommandCase{"prompt last -", ckPrompt, nullptr, "PROMPT LAST", ""},
+                    TSingleCommandCase{"prompt a-", ckPrompt, nullptr, "PROMPT A-", ""},
+                    TSingleCommandCase{"select 1 -\n 1 from dual;", ckSelect, nullptr,
+                                       "select 1 -\r\n 1 from dual", ""}));
+
+TEST(ParserTest, ContinuedCommandKeepsEveryLineInItsSource) {
+    const auto commands =
+        ParseText("column x format a10 - -- note\n  heading 'X' -\n  noprint\nselect 1 from dual;");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].Kind, ckColumn);
+    EXPECT_EQ(commands[0].Text, "COLUMN X FORMAT A10 HEADING 'X' NOPRINT");
+    EXPECT_EQ(commands[0].SourceText,
+              "column x format a10 - -- note\r\n  heading 'X' -\r\n  noprint\r\n");
+    EXPECT_EQ(commands[1].Kind, ckSelect);
+    EXPECT_EQ(commands[1].StartLine, 3);
+}
+
+TEST(ParserTest, NewSqlPlusWordsEndOnTheirLine) {
+    const auto commands = ParseText(
+        "WHENEVER SQLERROR EXIT FAILURE\n"
+        "create table t (a number);\n"
+        "accept pwd prompt 'Password: ' hide\n"
+        "create user u identified by x;\n"
+        "exit");
+    ASSERT_EQ(commands.size(), 5u);
+    const int32_t kinds[] = {ckWhenever, ckCreateTable, ckAccept, ckSql, ckExit};
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(commands[i].Kind, kinds[i]) << i;
+    }
+    EXPECT_EQ(commands[0].Text, "WHENEVER SQLERROR EXIT FAILURE");
 }
 
 TEST(ParserTest, CommandsStayWhereTheyAreAsMoreAreAdded) {

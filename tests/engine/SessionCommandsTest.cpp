@@ -55,11 +55,12 @@ TEST_F(SessionCommandsTest, ConnectEchoesWithTheMaskedPasswordOrAsksForMissingPa
         "connect scott/tiger@bad\n"
         "connect scott\n",
         "session_connect");
-    // The password keeps the case it was typed in; the rest is upper case.
-    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/tiger@ORCL"));
-    EXPECT_TRUE(HasCall(session_, "LogOn BLAKE/Se cret@ORCL AS SYSDBA"));
+    // The password and the database keep the case they were typed in; the
+    // user name is upper case.
+    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/tiger@orcl"));
+    EXPECT_TRUE(HasCall(session_, "LogOn BLAKE/Se cret@orcl AS SYSDBA"));
     EXPECT_TRUE(HasCall(session_, "LogOff"));
-    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/tiger@BAD"));
+    EXPECT_TRUE(HasCall(session_, "LogOn SCOTT/tiger@bad"));
     EXPECT_EQ(logonRequests, (std::vector<std::string>{"SCOTT||"}));
     const std::string document = Cp1251ToUtf8(script_.OutputStream());
     for (const char* secret : {"tiger", "TIGER", "Se  cret", "Se cret", "SE CRET", "a/*x*/b"}) {
@@ -77,7 +78,7 @@ TEST_F(SessionCommandsTest, ConnectEchoesWithTheMaskedPasswordOrAsksForMissingPa
 
 // A connect string that lacks the user name, the password or the database
 // is left to the front end, with the parts it has; nothing is printed and
-// the session does not log on by itself.
+// the session does not log on by itself (the previous one is logged off).
 TEST_F(SessionCommandsTest, ConnectWithMissingPartsAsksTheFrontEnd) {
     const struct {
         const char* command;
@@ -85,8 +86,8 @@ TEST_F(SessionCommandsTest, ConnectWithMissingPartsAsksTheFrontEnd) {
     } cases[] = {
         {"connect scott", "SCOTT||"},
         {"connect scott/tiger", "SCOTT|tiger|"},
-        {"connect scott@orcl", "SCOTT||ORCL"},
-        {"connect /Tiger@orcl", "|Tiger|ORCL"},
+        {"connect scott@orcl", "SCOTT||orcl"},
+        {"connect /Tiger@orcl", "|Tiger|orcl"},
         {"conn /", "||"},
         {"connect", "||"},
     };
@@ -100,7 +101,10 @@ TEST_F(SessionCommandsTest, ConnectWithMissingPartsAsksTheFrontEnd) {
         script_.ClearOutput();
         EXPECT_EQ(Run(c.command), "") << c.command;
         EXPECT_EQ(requests, (std::vector<std::string>{c.request})) << c.command;
-        EXPECT_EQ(session_.Calls().size(), callsBefore) << c.command;
+        for (std::size_t i = callsBefore; i < session_.Calls().size(); ++i) {
+            EXPECT_EQ(session_.Calls()[i], "LogOff") << c.command;
+        }
+        EXPECT_FALSE(session_.Connected()) << c.command;
     }
 }
 
@@ -200,7 +204,7 @@ TEST_F(SessionCommandsTest, SpoolStatesPromptAndRemark) {
         "spool out\n",
         "session_output");
     EXPECT_EQ(ReadFile("out.txt"),
-              "SQL> prompt Hello world\r\nHELLO\r\nSQL> prompt\r\n\r\nSQL> rem anything at "
+              "SQL> prompt Hello world\r\nHello world\r\nSQL> prompt\r\n\r\nSQL> rem anything at "
               "all\r\nSQL> spool\r\nТекущий спулинг в out.txt\r\nSQL> spool out\r\nОшибка печати "
               "текста.\r\nSQL> spool report\r\n");
     EXPECT_EQ(ReadFile("report.lst"),
@@ -343,7 +347,8 @@ TEST_F(SessionCommandsTest, ScriptFilesRunWithTheirOwnSettingsAndOutput) {
               "variable v number\n"
               "variable\n");
     WriteFile("scripts/lib/inner.sql", "@@deep\n");
-    WriteFile("scripts/lib/@deep.sql", "prompt deep\n");
+    // "@@" is "@": the name is looked for next to the file holding it.
+    WriteFile("scripts/lib/deep.sql", "prompt deep\n");
     WriteFile("scripts/broken.sql", "drop table missing;\nprompt after\n");
     WriteFile("scripts/both.sql", "prompt script-folder\n");
     WriteFile("both.sql", "prompt current-folder\n");
@@ -366,14 +371,18 @@ TEST_F(SessionCommandsTest, ScriptFilesRunWithTheirOwnSettingsAndOutput) {
         "@broken\n"
         "spool off\n",
         "session_run_script");
-    EXPECT_EQ(script_.Defines(), (TStringList{"OUTER=1"}));
-    EXPECT_TRUE(script_.BindVariables().empty());
-    EXPECT_EQ(script_.ErrorCount(), 1);
+    // One state for the whole run: what the files define stays defined.
+    EXPECT_EQ(script_.Defines(), (TStringList{"OUTER=1", "INNER=2"}));
+    ASSERT_EQ(script_.BindVariables().size(), 1u);
+    EXPECT_EQ(script_.BindVariables()[0].Name, "V");
+    // The missing file and the file with a failed command both fail.
+    EXPECT_EQ(script_.ErrorCount(), 2);
     EXPECT_EQ(script_.Commands().Items(2).Status, csOk);
+    EXPECT_EQ(script_.Commands().Items(5).Status, csOracleError);
     EXPECT_EQ(script_.Commands().Items(9).Status, csOracleError);
     // What the files printed is in the running spool file too.
     const std::string spooled = ReadFile("run.log");
-    for (const char* line : {"INSIDE", "DEEP", "CURRENT-FOLDER", "ORA-00942", "AFTER"}) {
+    for (const char* line : {"inside", "deep", "current-folder", "ORA-00942", "after"}) {
         EXPECT_NE(spooled.find(line), std::string::npos) << line;
     }
 }
@@ -392,7 +401,7 @@ TEST_F(SessionCommandsTest, SpoolingInAScriptFileIntoTheRunningSpoolFileWritesOn
     WriteFile("inner.sql", "spool run.log\nprompt once\n");
     Run("spool run.log\n@inner");
     EXPECT_EQ(ReadFile("run.log"),
-              "SQL> @inner\r\nSQL> spool run.log\r\nSQL> prompt once\r\nONCE\r\n");
+              "SQL> @inner\r\nSQL> spool run.log\r\nSQL> prompt once\r\nonce\r\n");
 }
 
 }  // namespace

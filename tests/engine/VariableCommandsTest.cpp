@@ -63,7 +63,13 @@ TEST(VariableTextRoutinesTest, SubstitutionReferencesAndTheirNames) {
     }
     EXPECT_EQ(TypeCode("nchar"), 97);
     EXPECT_EQ(TypeName(TypeCode("NCHAR")), "CHAR");
-    EXPECT_EQ(TypeCode("VARCHAR2(20)"), 0);
+    // A length after the type name does not change the type.
+    EXPECT_EQ(TypeCode("VARCHAR2(20)"), 1);
+    EXPECT_EQ(TypeCode("NVARCHAR2(10)"), 1);
+    EXPECT_EQ(TypeCode("CHAR(1)"), 97);
+    EXPECT_EQ(TypeCode("BINARY_DOUBLE"), 2);
+    EXPECT_EQ(TypeCode("REFCURSOR"), 0);
+    EXPECT_EQ(TypeCode("VARCHAR3"), 0);
     EXPECT_EQ(TypeName(0), "?");
     EXPECT_EQ(BindTypeOf(TypeCode("NUMBER")), vtInteger);
     EXPECT_EQ(BindTypeOf(TypeCode("CLOB")), vtClob);
