@@ -40,10 +40,8 @@ public:
                 break;
             }
             ++attempts;
-            session_.SetLogonUsername(fields.UserName);
-            session_.SetLogonPassword(fields.Password);
-            session_.SetLogonDatabase(fields.Database);
-            session_.SetConnectMode(fields.Mode);
+            session_.SetLogon(
+                TConnectString{fields.UserName, fields.Password, fields.Database, fields.Mode});
             try {
                 LogOn();
             } catch (const EOracleError& error) {

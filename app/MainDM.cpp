@@ -147,16 +147,7 @@ void TMainDM::actInvalidRefresh() {
 void TMainDM::LogOnAs(const THistoryItem& item) {
     const THistoryItem logon = item;
     session_->LogOff();
-    session_->SetLogonUsername(logon.UserName);
-    session_->SetLogonPassword(logon.Password);
-    session_->SetLogonDatabase(logon.Database);
-    TConnectMode mode = cmNormal;
-    if (logon.Mode == "SYSDBA") {
-        mode = cmSysDba;
-    } else if (logon.Mode == "SYSOPER") {
-        mode = cmSysOper;
-    }
-    session_->SetConnectMode(mode);
+    session_->SetLogon(logon.Logon());
     try {
         session_->LogOn();
     } catch (...) {

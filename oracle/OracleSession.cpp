@@ -7,6 +7,13 @@
 
 namespace quillmark {
 
+void TOracleSession::SetLogon(const TConnectString& logon) {
+    logonUsername_ = logon.Username;
+    logonPassword_ = logon.Password;
+    logonDatabase_ = logon.Database;
+    connectMode_ = logon.Mode;
+}
+
 void TOracleSession::LogOn() {
     LogOff();
     TConnectString parts = SplitConnectString(logonUsername_);

@@ -39,6 +39,11 @@ public:
     void SetLogonDatabase(std::string database) { logonDatabase_ = std::move(database); }
     TConnectMode ConnectMode() const { return connectMode_; }
     void SetConnectMode(TConnectMode mode) { connectMode_ = mode; }
+    // The four logon fields at once: user name, password, database and mode.
+    void SetLogon(const TConnectString& logon);
+    TConnectString Logon() const {
+        return TConnectString{logonUsername_, logonPassword_, logonDatabase_, connectMode_};
+    }
 
     // Logs on with the logon fields, logging off first when connected. A user
     // name holding a whole connect string (SplitConnectString) is split first:
