@@ -123,6 +123,13 @@ protected:
 
     void SetLogonWarning(std::string warning) { logonWarning_ = std::move(warning); }
 
+    // For sessions that pass their work on to another session (a driver they
+    // hold): runs a statement on Target as a statement object would.
+    static std::unique_ptr<TOracleCursor> ExecuteOn(TOracleSession& target, std::string_view text,
+                                                    std::vector<TOracleVariable>& binds) {
+        return target.Execute(text, binds);
+    }
+
 private:
     friend class TOracleStatement;
 
