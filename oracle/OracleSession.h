@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "oracle/CallRunner.h"
 #include "oracle/ConnectString.h"
 #include "oracle/LobLocator.h"
 #include "oracle/OracleCursor.h"
@@ -94,6 +96,13 @@ public:
     // fails with ORA-01013. Does nothing when no call runs.
     void Break() { DoBreak(); }
 
+    // The runner of the server calls: logon, logoff, password change,
+    // commit, the server's version, client info, audit id, DBMS_OUTPUT,
+    // statements and the fetches of the cursors made while it is set. None
+    // (the default): on the calling thread. Changed only while no call runs.
+    void SetCallRunner(std::shared_ptr<TCallRunner> runner) { callRunner_ = std::move(runner); }
+    const std::shared_ptr<TCallRunner>& CallRunner() const { return callRunner_; }
+
 protected:
     // Connects with the logon fields (already split); may SetLogonWarning.
     virtual void DoLogOn() = 0;
@@ -137,12 +146,29 @@ private:
                                            std::vector<TOracleVariable>& binds);
     void CheckConnected() const;
 
+    // Function() through the call runner, when there is one.
+    template <class TFunction>
+    auto RunCall(TFunction&& function) {
+        using TResult = decltype(function());
+        if (!callRunner_) {
+            return function();
+        }
+        if constexpr (std::is_void_v<TResult>) {
+            callRunner_->Run(function);
+        } else {
+            std::optional<TResult> result;
+            callRunner_->Run([&] { result.emplace(function()); });
+            return std::move(*result);
+        }
+    }
+
     std::string logonUsername_;
     std::string logonPassword_;
     std::string logonDatabase_;
     TConnectMode connectMode_ = cmNormal;
     std::string logonWarning_;
     std::optional<std::string> auditSessionId_;
+    std::shared_ptr<TCallRunner> callRunner_;
 };
 
 }  // namespace quillmark
