@@ -139,7 +139,7 @@ bool TMainDM::actRun(TStringList lines) {
 
 void TMainDM::actRunBreak() {
     if (running_) {
-        session_->Break();
+        script_.Break();
     }
 }
 

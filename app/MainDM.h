@@ -109,7 +109,9 @@ public:
     bool LiveRun = false;
     bool Running() const { return running_; }
     // "Прервать выполнение": breaks the statement that runs (it fails with
-    // ORA-01013). Safe from ProcessEvents during a run; nothing otherwise.
+    // ORA-01013) and stops the run after it; the commands not reached are
+    // marked " Не выполнена". Safe from ProcessEvents during a run; nothing
+    // otherwise.
     void actRunBreak();
     // The critical objects among the changed and dependent objects, as the
     // settings ask for them; no dialog.

@@ -389,7 +389,7 @@ TEST_F(RunWorkflowTest, AutomaticCompileRunsOnlyWithInvalidObjectsLeft) {
 
 // The window stays alive during a run: the statements run on a worker while
 // the window handles its events, the output arrives piece by piece, and the
-// window breaks the statement that waits.
+// window breaks the statement that waits and stops the run there.
 TEST_F(RunWorkflowTest, LiveRunIsBrokenFromTheWindowWhileAStatementWaits) {
     Session().On("update scott.emp set sal = sal").RowsProcessed(14).FunctionCode(5);
     Session().On("select count(*) from big").WaitsForBreak();
@@ -412,7 +412,8 @@ TEST_F(RunWorkflowTest, LiveRunIsBrokenFromTheWindowWhileAStatementWaits) {
     Dm().LiveRun = true;
     Dm().actRun(
         ScriptLines("update scott.emp set sal = sal;\n"
-                    "select count(*) from big;\n"));
+                    "select count(*) from big;\n"
+                    "delete from scott.emp;\n"));
     EXPECT_FALSE(Dm().Running());
     EXPECT_TRUE(runningAtBreak);
     EXPECT_NE(outputAtBreak.find("update scott.emp set sal = sal"), std::string::npos)
@@ -420,9 +421,13 @@ TEST_F(RunWorkflowTest, LiveRunIsBrokenFromTheWindowWhileAStatementWaits) {
     EXPECT_NE(outputAtBreak.find("select count(*) from big"), std::string::npos) << outputAtBreak;
     EXPECT_EQ(outputAtBreak.find("ORA-01013"), std::string::npos) << outputAtBreak;
     EXPECT_NE(output.Text().find("ORA-01013"), std::string::npos) << Cp1251ToUtf8(output.Text());
-    ASSERT_EQ(RowTexts().size(), 2u);
+    ASSERT_EQ(RowTexts().size(), 3u);
     EXPECT_TRUE(RowTexts()[0].ends_with(" Ок")) << RowTexts()[0];
     EXPECT_TRUE(RowTexts()[1].ends_with(" Ошибка")) << RowTexts()[1];
+    EXPECT_TRUE(RowTexts()[2].ends_with(" Не выполнена")) << RowTexts()[2];
+    const std::vector<std::string> statements = StatementsRun();
+    EXPECT_EQ(std::find(statements.begin(), statements.end(), "delete from scott.emp"),
+              statements.end());
     // The session works on this thread again after the run.
     Session().On("select 1 from dual").Columns({{"1", ftInteger, 0}}).Row({1}).FunctionCode(4);
     ui_.OnProcessEvents = nullptr;
