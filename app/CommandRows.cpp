@@ -1,7 +1,7 @@
 #include "app/CommandRows.h"
 
 #include "app/CommandListRow.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

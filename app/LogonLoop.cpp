@@ -1,9 +1,9 @@
 #include "app/LogonLoop.h"
 
 #include "app/AppText.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
 

@@ -11,9 +11,9 @@
 #include "app/RunWorkflow.h"
 #include "app/ScriptAnalysis.h"
 #include "app/ServerVersion.h"
-#include "app/Settings.h"
 #include "app/WorkerCallRunner.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/AppText.h"
-#include "app/SettingsKey.h"
+#include "settings/SettingsKey.h"
 
 namespace quillmark {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/RecentFiles.h"
-#include "app/RegistryLayout.h"
-#include "app/SettingsStore.h"
+#include "settings/RegistryLayout.h"
+#include "settings/SettingsStore.h"
 
 namespace quillmark {
 

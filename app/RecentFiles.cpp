@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/AppText.h"
-#include "app/RegistryLayout.h"
-#include "app/SettingsKey.h"
+#include "settings/RegistryLayout.h"
+#include "settings/SettingsKey.h"
 
 namespace quillmark {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillmark {
 

@@ -6,9 +6,9 @@
 
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleSession.h"
 
 namespace quillmark::cli {

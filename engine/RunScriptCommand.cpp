@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Cp1251.h"
 #include "engine/CommandSource.h"
-#include "engine/Cp1251.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"

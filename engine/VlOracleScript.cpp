@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/SessionCommands.h"
 #include "engine/SettingsCommands.h"
 

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TextLines.h"
 #include "engine/AutoTraceStatistics.h"
 #include "engine/CommandContext.h"
 #include "engine/ScriptOutput.h"
 #include "engine/ScriptParser.h"
 #include "engine/TextFilePrinter.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleCommand.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleQuery.h"

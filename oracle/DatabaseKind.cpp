@@ -1,6 +1,6 @@
 #include "oracle/DatabaseKind.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 
 #include "app/CommandListRow.h"
 #include "app/CommandRows.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/PasswordChange.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/PlainTextOutput.h"
 #include "engine/VlOracleScript.h"
 #include "tests/support/ScriptedSession.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MemorySettingsStore.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/MemorySettingsStore.h"
 #include "tests/settings/RecordingSettingsStore.h"
 
 namespace quillmark {

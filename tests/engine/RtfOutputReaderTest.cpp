@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/ScriptOutput.h"
 
 namespace quillmark {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/VlOracleScript.h"
 #include "tests/engine/SessionScriptTest.h"
 
