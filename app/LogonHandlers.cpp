@@ -1,8 +1,8 @@
 #include "app/LogonHandlers.h"
 
-#include "app/AppText.h"
 #include "app/LogonHistory.h"
 #include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/OracleSession.h"
 

@@ -1,6 +1,6 @@
 #include "app/LogonHistory.h"
 
-#include "app/AppText.h"
+#include "base/Cp1251Case.h"
 #include "oracle/ConnectString.h"
 
 namespace quillmark {

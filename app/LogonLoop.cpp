@@ -1,7 +1,7 @@
 #include "app/LogonLoop.h"
 
-#include "app/AppText.h"
 #include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
 #include "base/VlStrUtils.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/OracleError.h"

@@ -1,6 +1,6 @@
 #include "app/MainCaption.h"
 
-#include "app/AppText.h"
+#include "base/Cp1251Case.h"
 
 namespace quillmark {
 

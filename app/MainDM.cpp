@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/AppText.h"
 #include "app/DataModuleSql.h"
 #include "app/ErrorListing.h"
 #include "app/LogonHandlers.h"
@@ -13,6 +12,7 @@
 #include "app/ServerVersion.h"
 #include "app/WorkerCallRunner.h"
 #include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
 #include "settings/Settings.h"
 
 namespace quillmark {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/AppText.h"
+#include "base/Cp1251Case.h"
 #include "settings/SettingsKey.h"
 
 namespace quillmark {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/AppText.h"
+#include "base/Cp1251Case.h"
 #include "settings/RegistryLayout.h"
 #include "settings/SettingsKey.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/AppText.h"
+#include "base/Cp1251Case.h"
 #include "base/VlStrUtils.h"
 
 namespace quillmark {

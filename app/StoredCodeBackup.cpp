@@ -7,9 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/AppText.h"
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
 #include "base/VlStrUtils.h"
 #include "engine/StoredUnitHeader.h"
 #include "journal/JournalWriter.h"

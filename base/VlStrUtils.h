@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/AsciiText.h"
+
 namespace quillmark {
 
 // Text followed by spaces up to Width characters; longer text is unchanged.
@@ -18,19 +20,5 @@ std::size_t SpaceCount(std::string_view text);
 
 // Text without any of the characters of the set.
 std::string RemoveChars(std::string_view text, std::string_view characters);
-
-// Blanks here are every character whose code is at most that of the space.
-inline bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-std::string_view TrimLeft(std::string_view text);
-std::string_view TrimRight(std::string_view text);
-std::string_view Trim(std::string_view text);
-
-// Upper-cases the ASCII letters only; every other byte stays.
-std::string UpperCaseAscii(std::string_view text);
-// The same, changing Text where it lies.
-void UpperCaseAsciiInPlace(std::string& text);
-bool SameTextAscii(std::string_view a, std::string_view b);
 
 }  // namespace quillmark

@@ -7,6 +7,7 @@
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
 #include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
 #include "base/VlStrUtils.h"
 #include "cli/TerminalText.h"
 #include "oracle/OracleSession.h"

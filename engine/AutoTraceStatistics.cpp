@@ -4,30 +4,19 @@
 
 #include "base/Cp1251.h"
 #include "base/VlStrUtils.h"
+#include "engine/DictionaryQueries.h"
 #include "oracle/OracleQuery.h"
 
 namespace quillmark {
 
 namespace {
 
-const char* const kSidQuery = "SELECT sid FROM sys.v_$mystat WHERE rownum < 2";
-
-const char* const kStatisticsQuery =
-    "SELECT b.name, a.value  FROM v$sesstat a,       (SELECT statistic#, name          "
-    "FROM v$statname         WHERE NAME IN                 ('recursive calls',          "
-    "        'db block gets',                  'consistent gets',                  "
-    "'physical reads',                  'redo size',                  'bytes sent via "
-    "SQL*Net to client',                  'bytes received via SQL*Net from client',        "
-    "          'SQL*Net roundtrips to/from client',                  'sorts (memory)',     "
-    "             'sorts (disk)'                 )) b WHERE a.sid = :1 AND a.statistic# = "
-    "b.statistic#";
-
 constexpr std::size_t kNameWidth = 42;
 
 }  // namespace
 
 void TAutoTraceStatistics::Snapshot(TOracleQuery& query, TOracleQuery& statisticsQuery) {
-    query.SetSQL(kSidQuery);
+    query.SetSQL(enginesql::SidQuery());
     query.Execute();
     if (query.Eof()) {
         throw std::runtime_error("Не удалось определить SID сеанса"_cp);
@@ -65,7 +54,7 @@ void TAutoTraceStatistics::Collect(TOracleQuery& statisticsQuery) {
 std::vector<std::pair<std::string, int64_t>> TAutoTraceStatistics::Read(
     TOracleQuery& statisticsQuery) const {
     statisticsQuery.Clear();
-    statisticsQuery.SetSQL(kStatisticsQuery);
+    statisticsQuery.SetSQL(enginesql::StatisticsQuery());
     statisticsQuery.Variables().Declare(":1", vtString);
     statisticsQuery.Variables().Set(":1", sid_);
     statisticsQuery.Execute();

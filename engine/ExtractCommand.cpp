@@ -5,6 +5,7 @@
 #include "base/Cp1251.h"
 #include "base/VlStrUtils.h"
 #include "engine/CommandWords.h"
+#include "engine/DictionaryQueries.h"
 #include "engine/ScriptFiles.h"
 #include "engine/ScriptWords.h"
 #include "engine/SessionCommands.h"
@@ -14,10 +15,6 @@
 namespace quillmark {
 
 namespace {
-
-const char* const kSourceQuery =
-    "SELECT   line, text, owner, type    FROM dba_source   WHERE type LIKE NVL (:1, '%') AND "
-    "        owner LIKE NVL (:2, '%') AND name = :3 ORDER BY 1";
 
 struct TExtractTarget {
     std::string Type;  // empty: every type
@@ -79,7 +76,7 @@ void ExecuteExtractCommand(TVlOracleScript& script, TVlOracleCommand& command, T
     TOracleQuery& query = script.StatementQuery();
     query.Close();
     query.Clear();
-    query.SetSQL(kSourceQuery);
+    query.SetSQL(enginesql::SourceQuery());
     for (const auto& [parameter, value] :
          {std::pair{":1", target.Type}, std::pair{":2", owner}, std::pair{":3", name}}) {
         query.Variables().Declare(parameter, vtString);

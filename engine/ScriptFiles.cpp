@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
 
 namespace quillmark {
 
@@ -28,21 +29,9 @@ std::string WithCause(std::string message, int error) {
     return message;
 }
 
-// Upper case of a Windows-1251 byte: ASCII and Cyrillic letters.
-char UpperCp1251(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || byte >= 0xE0) {
-        return static_cast<char>(byte - 0x20);
-    }
-    if (byte == 0xB8) {  // ё
-        return static_cast<char>(0xA8);
-    }
-    return c;
-}
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return UpperCp1251(x) == UpperCp1251(y);
+               return UpperChar1251(x) == UpperChar1251(y);
            });
 }
 

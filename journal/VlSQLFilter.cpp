@@ -3,27 +3,13 @@
 #include <utility>
 
 #include "base/Cp1251.h"
+#include "base/Cp1251Case.h"
 #include "base/VlStrUtils.h"
 #include "journal/SQLFilterBlock.h"
 #include "oracle/OracleDataSet.h"
 
 namespace quillmark {
 namespace {
-
-// Upper case as the Russian Windows locale has it: ASCII and Cyrillic
-// letters of Windows-1251.
-std::string UpperCaseCp1251(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        const auto code = static_cast<unsigned char>(c);
-        if ((code >= 'a' && code <= 'z') || code >= 0xE0) {
-            c = static_cast<char>(code - 0x20);
-        } else if (code == 0xB8) {  // ё
-            c = static_cast<char>(0xA8);
-        }
-    }
-    return result;
-}
 
 // Lower-cases the ASCII letters outside single-quoted literals.
 std::string LowerCaseOutsideQuotes(std::string_view text) {
@@ -245,7 +231,7 @@ std::string TVlSQLFilter::ConditionText(const TVlCondition& condition) {
     std::string text;
     int bindCount = 0;
     for (const TVlPredicate& predicate : condition.Predicates) {
-        const std::string* expression = fieldMap_.Find(UpperCaseCp1251(predicate.FieldName));
+        const std::string* expression = fieldMap_.Find(UpperCase1251(predicate.FieldName));
         if (expression == nullptr) {
             ShowFieldNotFound("Ошибка фильтра"_cp, predicate.FieldName);
             continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/AsciiText.h"
 #include "base/VlStrUtils.h"
 
 namespace quillmark {
@@ -41,11 +42,8 @@ bool IsBelow(std::string_view path, std::string_view key) {
 
 bool TMemorySettingsStore::TLessNoCase::operator()(std::string_view a, std::string_view b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto upper = [](char c) {
-            return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A')
-                                        : static_cast<unsigned char>(c);
-        };
-        return upper(x) < upper(y);
+        return static_cast<unsigned char>(ascii::Upper(x)) <
+               static_cast<unsigned char>(ascii::Upper(y));
     });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/AsciiText.h"
+#include "base/Cp1251Case.h"
 #include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {
@@ -81,8 +82,7 @@ std::string CaseLike(std::string_view upperText, std::string_view element) {
     std::string text(upperText);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool upper = firstUpper && (i == 0 || secondUpper);
-        text[i] = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])))
-                        : static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        text[i] = upper ? UpperChar1251(text[i]) : LowerChar1251(text[i]);
     }
     return text;
 }
@@ -113,7 +113,7 @@ std::string_view ElementAt(std::string_view format, std::size_t pos) {
             return format.substr(pos, element.size());
         }
     }
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(format[pos])));
+    const char c = ascii::Upper(format[pos]);
     if (c == 'Y' || c == 'J') {
         return format.substr(pos, 1);
     }
@@ -450,7 +450,7 @@ TDateTime ParseDateTime(std::string_view text, std::string_view format, const TD
         skipBlanks();
         std::string word;
         while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) {
-            word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
+            word += ascii::Upper(text[pos]);
             ++pos;
         }
         return word;
@@ -583,7 +583,7 @@ TDateTime ParseDateTime(std::string_view text, std::string_view format, const TD
             while (pos < text.size() &&
                    (std::isalpha(static_cast<unsigned char>(text[pos])) || text[pos] == '.')) {
                 if (text[pos] != '.') {
-                    word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
+                    word += ascii::Upper(text[pos]);
                 }
                 ++pos;
             }

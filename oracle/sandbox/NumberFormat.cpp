@@ -138,7 +138,7 @@ std::string FormatNumber(double value, std::string_view format, char decimalChar
                                            std::chars_format::scientific, fractionDigits);
         body.assign(buffer, written.ptr);
         for (char& c : body) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = ascii::Upper(c);
         }
     } else {
         char buffer[400];

@@ -5,45 +5,13 @@
 #include <regex>
 
 #include "base/AsciiText.h"
+#include "base/Cp1251Case.h"
 
 namespace quillmark::sandbox::functions {
 
 namespace {
 
 // ---- Text helpers ----
-
-char UpperChar(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<char>(c - 'a' + 'A');
-    }
-    if (byte >= 0xE0) {
-        return static_cast<char>(byte - 0x20);
-    }
-    if (byte == 0xB8) {
-        return static_cast<char>(0xA8);
-    }
-    return c;
-}
-
-char LowerChar(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<char>(c - 'A' + 'a');
-    }
-    if (byte >= 0xC0 && byte <= 0xDF) {
-        return static_cast<char>(byte + 0x20);
-    }
-    if (byte == 0xA8) {
-        return static_cast<char>(0xB8);
-    }
-    return c;
-}
-
-bool IsAlnumChar(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return std::isalnum(byte) != 0 || byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
-}
 
 // Oracle's position arguments: 0 counts as 1, a negative one from the end.
 std::optional<std::size_t> StartIndex(int64_t position, std::size_t length) {
@@ -72,7 +40,7 @@ void FnUpper(const TCall& call) {
         return;
     }
     std::string text = call.Text(0);
-    std::transform(text.begin(), text.end(), text.begin(), UpperChar);
+    UpperCase1251InPlace(text);
     call.ResultText(text);
 }
 
@@ -82,7 +50,7 @@ void FnLower(const TCall& call) {
         return;
     }
     std::string text = call.Text(0);
-    std::transform(text.begin(), text.end(), text.begin(), LowerChar);
+    text = LowerCase1251(text);
     call.ResultText(text);
 }
 
@@ -94,8 +62,8 @@ void FnInitcap(const TCall& call) {
     std::string text = call.Text(0);
     bool startOfWord = true;
     for (char& c : text) {
-        c = startOfWord ? UpperChar(c) : LowerChar(c);
-        startOfWord = !IsAlnumChar(c);
+        c = startOfWord ? UpperChar1251(c) : LowerChar1251(c);
+        startOfWord = !IsLetter1251(c) && !(c >= '0' && c <= '9');
     }
     call.ResultText(text);
 }

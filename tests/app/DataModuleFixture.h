@@ -12,8 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/DataModuleSql.h"
 #include "app/MainDM.h"
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
@@ -62,46 +64,40 @@ inline void ExpectGoldenBytes(const std::string& actual, const std::string& name
     EXPECT_EQ(actual, ReadBytes(path)) << "differs from " << path;
 }
 
-// The statements as the session receives them (lines joined by LF).
+// The data module's statements as the session receives them: lines joined
+// by LF, the owner and name lists in place of their placeholders.
+inline std::string JoinedByLf(const std::vector<std::string>& lines) {
+    std::string sql;
+    for (const std::string& line : lines) {
+        sql += (sql.empty() ? "" : "\n") + line;
+    }
+    return sql;
+}
+
+inline std::string WithLists(std::string sql, const std::string& owners, const std::string& names) {
+    for (const auto& [placeholder, list] : {std::pair{dmsql::kOwnerList, "(" + owners + ")"},
+                                            std::pair{dmsql::kObjectNameList, "(" + names + ")"}}) {
+        const std::size_t at = sql.find(placeholder);
+        if (at != std::string::npos) {
+            sql.replace(at, placeholder.size(), list);
+        }
+    }
+    return sql;
+}
+
 inline std::string ChangedObjectsSql(const std::string& owners, const std::string& names) {
-    return "  SELECT owner, object_name, object_type, created, last_ddl_time, status  \n"
-           "    FROM dba_objects \n"
-           "   WHERE owner IN (" +
-           owners + ") AND object_name IN (" + names +
-           ")\n"
-           "ORDER BY 1, 2";
+    return WithLists(JoinedByLf(dmsql::ChangedObjects()), owners, names);
 }
 
 inline std::string DependentObjectsSql(const std::string& owners, const std::string& names) {
-    return "  SELECT owner, object_name, object_type, created, last_ddl_time, status   \n"
-           "    FROM dba_objects \n"
-           "   WHERE object_id IN\n"
-           "         (      \n"
-           "               SELECT DISTINCT d_obj#\n"
-           "                 FROM sys.dependency$\n"
-           "           START WITH p_obj# IN \n"
-           "                      (\n"
-           "                        SELECT object_id \n"
-           "                          FROM dba_objects \n"
-           "                         WHERE owner IN (" +
-           owners + ") AND object_name IN (" + names +
-           ")\n"
-           "                      )\n"
-           "           CONNECT BY PRIOR d_obj#=p_obj#\n"
-           "         )\n"
-           "ORDER BY 1, 2, 3";
+    return WithLists(JoinedByLf(dmsql::DependentObjects()), owners, names);
 }
 
-inline const std::string kInvalidObjectsSql =
-    "  SELECT owner, object_name, object_type, created, last_ddl_time, status \n"
-    "    FROM dba_objects\n"
-    "   WHERE status = 'INVALID'\n"
-    "ORDER BY 1, 2, 3";
+inline const std::string kInvalidObjectsSql = JoinedByLf(dmsql::InvalidObjects());
 
-inline const std::string kErrorsSql = "SELECT *\nFROM dba_errors \nORDER BY 1,2,3,4";
+inline const std::string kErrorsSql = JoinedByLf(dmsql::Errors());
 
-inline const std::string kSourceSql =
-    "SELECT line, text FROM dba_source WHERE owner = :1 AND name = :2 AND type = :3 ORDER BY 1";
+inline const std::string kSourceSql(dmsql::kSource);
 
 inline const std::vector<TColumnInfo> kObjectColumns = {
     {"OWNER", ftString, 30}, {"OBJECT_NAME", ftString, 128}, {"OBJECT_TYPE", ftString, 23},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/ScriptGolden.h"
+#include "tests/support/ScriptGolden.h"
 
 namespace quillmark {
 namespace {

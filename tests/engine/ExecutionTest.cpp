@@ -15,41 +15,13 @@
 #include "engine/PlainTextOutput.h"
 #include "engine/VlOracleScript.h"
 #include "tests/support/GoldenFile.h"
+#include "tests/support/ScriptGolden.h"
 #include "tests/support/ScriptedSession.h"
 
 namespace quillmark {
 namespace {
 
-const std::filesystem::path kGoldenDir = std::filesystem::path(QM_FIXTURES_DIR) / "engine";
-
-class ExecutionTest : public testing::Test {
-protected:
-    void SetUp() override {
-        session_.LogOn();
-        script_.SetSession(&session_);
-        script_.MaxRowCount = 50000;
-    }
-
-    // Runs the script (Windows-1251 text, lines separated by "\n") and
-    // returns its plain-text output (UTF-8, times zeroed).
-    std::string Run(const std::string& text) {
-        TPlainTextOutput plain(script_.Output());
-        script_.SetLines(SplitLines(text));
-        script_.Execute();
-        return Cp1251ToUtf8(WithoutElapsedTimes(plain.Text()));
-    }
-
-    // Runs the script and compares both forms of its output with NAME.txt
-    // (UTF-8) and NAME.rtf (the document's own bytes).
-    void ExpectGolden(const std::string& text, const std::string& name) {
-        const std::string plain = Run(text);
-        ExpectGoldenFile(plain, kGoldenDir / (name + ".txt"));
-        ExpectGoldenFile(WithoutElapsedTimes(script_.OutputStream()), kGoldenDir / (name + ".rtf"));
-    }
-
-    TScriptedSession session_;
-    TVlOracleScript script_;
-};
+class ExecutionTest : public TScriptGoldenTest<> {};
 
 TEST_F(ExecutionTest, SelectPrintsColumnsAndRowCount) {
     session_.On("select 1 as n, 'abc' as s from dual")

@@ -22,57 +22,20 @@
 #include "oracle/OracleQuery.h"
 #include "oracle/sandbox/SandboxSession.h"
 #include "tests/support/GoldenFile.h"
+#include "tests/support/ScriptGolden.h"
 
 namespace quillmark {
 namespace {
 
-class SandboxScriptTest : public testing::Test {
+class SandboxScriptTest : public TScriptGoldenTest<sandbox::TSandboxSession> {
 protected:
     void SetUp() override {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  (std::string("qm_sandbox_script_") + test->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        previousFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-
+        UseOwnFolder("qm_sandbox_script_");
         // The sandbox's passwords are case-sensitive and CONNECT passes the
         // password as typed: the scripts log on as scott/tiger again.
         session_.SetLogonUsername("scott/tiger@SANDBOX:MEMORY");
-        session_.LogOn();
-        script_.SetSession(&session_);
-        script_.MaxRowCount = 50000;
+        TScriptGoldenTest::SetUp();
         script_.Timing = false;
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(previousFolder_);
-        std::filesystem::remove_all(folder_);
-    }
-
-    // Runs the script (UTF-8, lines separated by "\n") and returns the plain
-    // text it printed (UTF-8).
-    std::string Run(const std::string& text) {
-        TPlainTextOutput plain(script_.Output());
-        script_.SetLines(SplitLines(Utf8ToCp1251(text)));
-        script_.Execute();
-        return Cp1251ToUtf8(WithoutElapsedTimes(plain.Text()));
-    }
-
-    // Runs the script and compares its plain output with NAME.txt.
-    void ExpectGolden(const std::string& text, const std::string& name) {
-        ExpectGoldenFile(Run(text),
-                         std::filesystem::path(QM_FIXTURES_DIR) / "engine" / (name + ".txt"));
-    }
-
-    // A file of the test's folder in UTF-8; empty when missing.
-    std::string ReadFile(const std::filesystem::path& name) const {
-        return Cp1251ToUtf8(ReadFileBytes(folder_ / name));
-    }
-
-    void WriteFile(const std::filesystem::path& name, const std::string& content) {
-        std::ofstream(folder_ / name, std::ios::binary) << Utf8ToCp1251(content);
     }
 
     // The rows of a query on the script's session, each row's columns joined
@@ -92,11 +55,6 @@ protected:
         }
         return rows;
     }
-
-    std::filesystem::path folder_;
-    std::filesystem::path previousFolder_;
-    sandbox::TSandboxSession session_;
-    TVlOracleScript script_;
 };
 
 const char* const kPackage =
@@ -115,7 +73,7 @@ const char* const kPackageBody =
     "/\n";
 
 TEST_F(SandboxScriptTest, DescribeListsColumnsWithTheirComments) {
-    ExpectGolden(
+    ExpectGoldenText(
         "create table emp (empno number(4) not null, ename varchar2(10), hired date);\n"
         "comment on column emp.empno is 'Табельный номер';\n"
         "comment on column emp.hired is 'Принят';\n"
@@ -128,17 +86,17 @@ TEST_F(SandboxScriptTest, DescribeListsColumnsWithTheirComments) {
 }
 
 TEST_F(SandboxScriptTest, ShowErrorsAfterAPackageBodyThatFailsToCompile) {
-    ExpectGolden(std::string(kPackage) +
-                     "create or replace package body pkg is\n"
-                     "  function twice (n number) return number is\n"
-                     "  begin\n"
-                     "    return n * ;\n"
-                     "  end;\n"
-                     "end pkg;\n"
-                     "/\n"
-                     "show errors\n"
-                     "show errors package body pkg\n",
-                 "sandbox_show_errors");
+    ExpectGoldenText(std::string(kPackage) +
+                         "create or replace package body pkg is\n"
+                         "  function twice (n number) return number is\n"
+                         "  begin\n"
+                         "    return n * ;\n"
+                         "  end;\n"
+                         "end pkg;\n"
+                         "/\n"
+                         "show errors\n"
+                         "show errors package body pkg\n",
+                     "sandbox_show_errors");
     EXPECT_EQ(script_.Commands().Items(1).Status, csCompiledWithErrors);
     EXPECT_EQ(script_.ErrorCount(), 1);
 }
@@ -205,7 +163,7 @@ TEST_F(SandboxScriptTest, SpoolCopiesTheOutputBetweenOnAndOff) {
 }
 
 TEST_F(SandboxScriptTest, DefineSubstitutesIntoAQueryAndPromptPrints) {
-    ExpectGolden(
+    ExpectGoldenText(
         "create table emp (empno number(4), ename varchar2(10), deptno number(2));\n"
         "insert into emp values (7839, 'KING', 10);\n"
         "insert into emp values (7698, 'BLAKE', 30);\n"

@@ -2,7 +2,9 @@
 // program itself runs (analysis, recompilation, compile errors, statistics).
 #include "tests/sandbox/SandboxFixture.h"
 
+#include "app/DataModuleSql.h"
 #include "base/Cp1251.h"
+#include "engine/DictionaryQueries.h"
 #include "oracle/sandbox/CatalogSchema.h"
 
 namespace quillmark::sandbox {
@@ -86,10 +88,7 @@ TEST_F(DictionaryTest, AnalysisQueriesFindChangedAndDependentObjects) {
     RunAll({"CREATE TABLE base (a NUMBER, b NUMBER)", "CREATE VIEW v1 AS SELECT a FROM base",
             "CREATE VIEW v2 AS SELECT a FROM v1", "CREATE VIEW other AS SELECT 1 x FROM dual"});
     TOracleDataSet changed(session_.get());
-    changed.SetSQLLines(
-        {"  SELECT owner, object_name, object_type, created, last_ddl_time, status  ",
-         "    FROM dba_objects ", "   WHERE owner IN (:owner) AND object_name IN (:object_name)",
-         "ORDER BY 1, 2"});
+    changed.SetSQLLines(dmsql::ChangedObjects());
     changed.Variables().Declare("owner", vtSubstitution);
     changed.Variables().Declare("object_name", vtSubstitution);
     changed.Variables().Set("owner", "'SCOTT'");
@@ -100,23 +99,7 @@ TEST_F(DictionaryTest, AnalysisQueriesFindChangedAndDependentObjects) {
     EXPECT_EQ(changed.FieldByName("CREATED").DataType(), ftDate);
 
     TOracleDataSet dependent(session_.get());
-    dependent.SetSQLLines({
-        "  SELECT owner, object_name, object_type, created, last_ddl_time, status   ",
-        "    FROM dba_objects ",
-        "   WHERE object_id IN",
-        "         (      ",
-        "               SELECT DISTINCT d_obj#",
-        "                 FROM sys.dependency$",
-        "           START WITH p_obj# IN ",
-        "                      (",
-        "                        SELECT object_id ",
-        "                          FROM dba_objects ",
-        "                         WHERE owner IN (:owner) AND object_name IN (:object_name)",
-        "                      )",
-        "           CONNECT BY PRIOR d_obj#=p_obj#",
-        "         )",
-        "ORDER BY 1, 2, 3",
-    });
+    dependent.SetSQLLines(dmsql::DependentObjects());
     dependent.Variables().Declare("owner", vtSubstitution);
     dependent.Variables().Declare("object_name", vtSubstitution);
     dependent.Variables().Set("owner", "'SCOTT'");
@@ -140,18 +123,11 @@ TEST_F(DictionaryTest, SystemViewsAnswer) {
     EXPECT_EQ(Value("SELECT banner FROM v$version WHERE ROWNUM = 1"), std::string(kServerBanner));
     EXPECT_EQ(Value("SELECT value FROM v$parameter WHERE name = 'db_block_size'"), "8192");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM v$sga"), "4");
-    const std::string sid = Value("SELECT sid FROM sys.v_$mystat WHERE rownum < 2");
+    const std::string sid = Value(enginesql::SidQuery());
     EXPECT_EQ(sid, Value("SELECT SYS_CONTEXT('USERENV', 'SID') FROM dual"));
     // The statistics query of automatic tracing.
     TOracleQuery statistics(session_.get());
-    statistics.SetSQL(
-        "SELECT b.name, a.value  FROM v$sesstat a,       (SELECT statistic#, name          FROM "
-        "v$statname         WHERE NAME IN                 ('recursive calls',                  "
-        "'db block gets',                  'consistent gets',                  'physical reads',   "
-        "               'redo size',                  'bytes sent via SQL*Net to client',        "
-        "          'bytes received via SQL*Net from client',                  'SQL*Net "
-        "roundtrips to/from client',                  'sorts (memory)',                  'sorts "
-        "(disk)'                 )) b WHERE a.sid = :1 AND a.statistic# = b.statistic#");
+    statistics.SetSQL(enginesql::StatisticsQuery());
     statistics.Variables().Declare("1", vtString);
     statistics.Variables().Set("1", sid);
     statistics.Execute();
@@ -170,16 +146,7 @@ TEST_F(DictionaryTest, TheScriptEnginesListingsRun) {
     Run("CREATE TABLE t (id NUMBER(5) NOT NULL, name VARCHAR2(20))");
     Run("COMMENT ON COLUMN t.id IS 'Key'");
     TOracleDataSet describe(session_.get());
-    describe.SetSQL(
-        "  SELECT c.column_name \"Столбец\",\r\n"
-        "         DECODE (c.nullable, 'N', 'NOT NULL', '') \"NULL?\",\r\n"
-        "         c.data_type || '(' || c.data_length || ')' \"Тип\",\r\n"
-        "         (SELECT m.comments FROM dba_col_comments m\r\n"
-        "           WHERE m.owner = c.owner AND m.table_name = c.table_name\r\n"
-        "             AND m.column_name = c.column_name) \"Коментарий\"\r\n"
-        "    FROM dba_tab_columns c\r\n"
-        "   WHERE owner LIKE NVL (:1, '%') AND table_name LIKE :2\r\n"
-        "ORDER BY column_id"_cp);
+    describe.SetSQL(enginesql::DescribeQuery());
     describe.Variables().Declare("1", vtString);
     describe.Variables().Declare("2", vtString);
     describe.Variables().Set("1", "");
@@ -192,38 +159,20 @@ TEST_F(DictionaryTest, TheScriptEnginesListingsRun) {
     EXPECT_EQ(describe.Field(2).AsText(), "NUMBER(22)");
     EXPECT_EQ(describe.Field(3).AsText(), "Key");
 
-    const std::string parameters =
-        "  SELECT name \"Параметр\",\r\n"
-        "         DECODE (type, 1, 'boolean', 2, 'string', 3, "
-        "'integer', 4, 'file',\r\n"
-        "                 'unknown') \"Тип\", value \"Значение\"\r\n"
-        "    FROM v$parameter\r\n"
-        "   WHERE UPPER(name) LIKE :1\r\n"
-        "ORDER BY 1"_cp;
     TOracleDataSet show(session_.get());
-    show.SetSQL(parameters);
+    show.SetSQL(enginesql::ParametersQuery());
     show.Variables().Declare("1", vtString);
     show.Variables().Set("1", "%BLOCK%");
     show.Open();
     EXPECT_EQ(show.RecordCount(), 1);
     EXPECT_EQ(show.Field(1).AsText(), "integer");
 
-    EXPECT_EQ(QueryRows(*session_,
-                        "  SELECT \"Название\", \"Значение\", \"Ед.изм.\"\r\n"
-                        "    FROM (SELECT 0 sort_key, 'Total System Global Area' \"Название\",\r\n"
-                        "                 SUM(value) \"Значение\", 'байт' \"Ед.изм.\"\r\n"
-                        "            FROM v$sga\r\n"
-                        "          UNION ALL\r\n"
-                        "          SELECT 1, name, value, 'байт' FROM v$sga)\r\n"
-                        "ORDER BY sort_key"_cp)
-                  .front(),
+    EXPECT_EQ(QueryRows(*session_, enginesql::SgaQuery()).front(),
               (std::vector<std::string>{"Total System Global Area", "1811675576", "байт"_cp}));
 
     Run("CREATE PROCEDURE p IS BEGIN NULL; END;");
     TOracleDataSet extract(session_.get());
-    extract.SetSQL(
-        "SELECT   line, text, owner, type    FROM dba_source   WHERE type LIKE NVL (:1, '%') AND "
-        "        owner LIKE NVL (:2, '%') AND name = :3 ORDER BY 1");
+    extract.SetSQL(enginesql::SourceQuery());
     for (const char* name : {"1", "2", "3"}) {
         extract.Variables().Declare(name, vtString);
     }

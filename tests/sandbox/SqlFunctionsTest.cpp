@@ -1,6 +1,8 @@
 // Oracle's SQL functions, as «SELECT expression FROM dual» answers them.
 #include "tests/sandbox/SandboxFixture.h"
 
+#include "base/Cp1251.h"
+
 namespace quillmark::sandbox {
 namespace {
 
@@ -38,7 +40,8 @@ TEST_F(SqlFunctionsTest, ValuesFollowOracle) {
         {"RPAD('ab', 5, '*-')", "ab*-*"},
         {"LENGTH('')", "<null>"},
         {"LENGTH('abc')", "3"},
-        {"UPPER('straße')", "STRAßE"},
+        // Octal: the micro sign (0xB5), which has no capital in Windows-1251.
+        {"UPPER('stra\265e')", "STRA\265E"},
         {"INITCAP('hello wORLD')", "Hello World"},
         {"LTRIM('xxabc', 'x')", "abc"},
         {"RTRIM('abc   ')", "abc"},
@@ -125,6 +128,27 @@ TEST_F(SqlFunctionsTest, ValuesFollowOracle) {
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
         }
+    }
+}
+
+// Letter case covers every letter of Windows-1251, not only Russian.
+TEST_F(SqlFunctionsTest, LetterCaseCoversEveryLetterOfTheCodePage) {
+    const struct {
+        const char* Expression;
+        const char* Expected;
+    } cases[] = {
+        {"UPPER('іїєў')", "ІЇЄЎ"},
+        {"LOWER('ІЇЄЎ ҐЁ')", "іїєў ґё"},
+        {"UPPER('ђѓљњќћџјѕ')", "ЂЃЉЊЌЋЏЈЅ"},
+        {"LOWER('ЂЃЉЊЌЋЏЈЅ')", "ђѓљњќћџјѕ"},
+        {"INITCAP('їжак і ґанок-єнот')", "Їжак І Ґанок-Єнот"},
+        {"INITCAP('ПРИВІТ СВІТЕ')", "Привіт Світе"},
+    };
+    for (const auto& test : cases) {
+        const std::string sql =
+            Utf8ToCp1251(std::string("SELECT ") + test.Expression + " FROM dual");
+        SCOPED_TRACE(test.Expression);
+        EXPECT_EQ(Cp1251ToUtf8(Value(sql)), test.Expected);
     }
 }
 

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "base/AsciiText.h"
+#include "base/Cp1251Case.h"
+
 namespace quillmark::sandbox::plsql {
 
 namespace {
@@ -19,11 +22,6 @@ bool IsAsciiLetter(char c) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool IsCyrillicLetter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
 }
 
 char ClosingQuoteDelimiter(char open) {
@@ -48,21 +46,11 @@ std::string TooLong(const std::string& name) {
 }  // namespace
 
 bool IsNameStart(char c) {
-    return IsAsciiLetter(c) || IsCyrillicLetter(c);
+    return IsLetter1251(c);
 }
 
 bool IsNamePart(char c) {
     return IsNameStart(c) || IsDigit(c) || c == '_' || c == '$' || c == '#';
-}
-
-std::string UpperAscii(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
 }
 
 TPlSqlLexer::TPlSqlLexer(const std::vector<std::string>& lines) {
@@ -203,7 +191,7 @@ bool TPlSqlLexer::ReadToken(TPlSqlToken& token) {
             while (at_ < text_.size() && IsNamePart(Peek())) {
                 Advance();
             }
-            token.Value = UpperAscii(text_.substr(start, at_ - start));
+            token.Value = ascii::Upper(text_.substr(start, at_ - start));
         }
         token.Kind = TTokenKind::BindVariable;
         token.Pos = pos;
@@ -217,7 +205,7 @@ bool TPlSqlLexer::ReadToken(TPlSqlToken& token) {
             Advance();
         }
         token.Kind = TTokenKind::Inquiry;
-        token.Value = UpperAscii(text_.substr(start, at_ - start));
+        token.Value = ascii::Upper(text_.substr(start, at_ - start));
         return true;
     }
     if (c == '$' && IsAsciiLetter(next)) {
@@ -225,7 +213,7 @@ bool TPlSqlLexer::ReadToken(TPlSqlToken& token) {
         while (at_ + length < text_.size() && IsNamePart(text_[at_ + length])) {
             ++length;
         }
-        const std::string word = UpperAscii(text_.substr(at_ + 1, length - 1));
+        const std::string word = ascii::Upper(text_.substr(at_ + 1, length - 1));
         if (word == "IF" || word == "THEN" || word == "ELSIF" || word == "ELSE" || word == "END" ||
             word == "ERROR") {
             for (std::size_t i = 0; i < length; ++i) {
@@ -257,7 +245,7 @@ void TPlSqlLexer::ReadWord(TPlSqlToken& token) {
         Advance();
     }
     token.Kind = TTokenKind::Word;
-    token.Value = UpperAscii(text_.substr(start, at_ - start));
+    token.Value = ascii::Upper(text_.substr(start, at_ - start));
     if (token.Value.size() > kMaxIdentifierLength) {
         SetError(TooLong(token.Value), token.Pos);
     }

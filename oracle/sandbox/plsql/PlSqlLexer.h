@@ -47,11 +47,8 @@ private:
 };
 
 // Letters, digits and the characters "_", "$", "#" continue a name; the
-// Cyrillic letters of Windows-1251 count as letters.
+// Every letter of Windows-1251 counts as a letter.
 bool IsNameStart(char c);
 bool IsNamePart(char c);
-
-// Upper-cases the ASCII letters only.
-std::string UpperAscii(const std::string& text);
 
 }  // namespace quillmark::sandbox::plsql
