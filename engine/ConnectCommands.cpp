@@ -237,10 +237,7 @@ void ExecuteConnectCommand(TVlOracleScript& script, TVlOracleCommand& command, T
         throw std::runtime_error(
             "Для подключения не хватает имени пользователя, пароля или базы данных"_cp);
     }
-    session.SetLogonUsername(parts.Username);
-    session.SetLogonPassword(parts.Password);
-    session.SetLogonDatabase(parts.Database);
-    session.SetConnectMode(parts.Mode);
+    session.SetLogon(parts);
     if (!complete) {
         // The front end asks for what is missing and logs on.
         session.LogOff();
