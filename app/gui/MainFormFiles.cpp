@@ -98,6 +98,8 @@ void TMainForm::ReopenFile(const QString& path) {
         AddRecentFile(path);
         Refresh();
     });
+    // A click toggled the item's check mark; the list shows the file's entry.
+    RebuildRecentMenus();
 }
 
 bool TMainForm::Save() {

@@ -3,8 +3,10 @@
 // toggles), the recent files at the first showing, all written at close.
 #include <QAction>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/RegistryLayout.h"
+#include "app/Settings.h"
 #include "app/SettingsKey.h"
 #include "app/gui/GuiText.h"
 #include "app/gui/MainForm.h"

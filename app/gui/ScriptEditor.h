@@ -25,13 +25,13 @@ public:
     void MarkModified();
     void SetUnmodified();
 
-signals:
-    // TextModified changed.
-    void TextModifiedChanged(bool modified);
-
     // "Courier New" at 13 pixels, given in points for QScintilla (a pixel
     // size renders far too small there).
     static QFont EditorFont(const QWidget* widget);
+
+signals:
+    // TextModified changed.
+    void TextModifiedChanged(bool modified);
 
 private:
     void UpdateLineNumberWidth();

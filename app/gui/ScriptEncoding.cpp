@@ -1,5 +1,6 @@
 #include "app/gui/ScriptEncoding.h"
 
+#include <QList>
 #include <QStringView>
 #include <stdexcept>
 

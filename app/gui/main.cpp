@@ -1,33 +1,32 @@
 // quillmark: the desktop program. Settings and window state live in the
-// program's settings store; the optional argument is the logon
-// (USER/PASSWORD@DATABASE, USER@DATABASE or USER).
+// program's settings store. Arguments: the logon (USER/PASSWORD@DATABASE,
+// USER@DATABASE or USER), then a script file to open.
 #include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
+#include <exception>
 #include <memory>
 
 #include "app/Settings.h"
 #include "app/gui/FileChooser.h"
+#include "app/gui/GuiText.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/MessageBoxes.h"
 #include "app/qt/QtSettingsStore.h"
-#include "engine/Cp1251.h"
 #include "oracle/ConnectString.h"
 #include "oracle/SessionFactory.h"
 
-int main(int argc, char* argv[]) {
-    using namespace quillmark;
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillmark for Oracle"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+namespace {
 
+int RunProgram(const QStringList& arguments) {
+    using namespace quillmark;
     gui::TDialogMessageBoxes boxes;
     gui::TDialogFileChooser chooser;
     TSettings settings;
     TQtSettingsStore store;
-    gui::TMainFormOptions options;
-    const QStringList arguments = QApplication::arguments();
     const QString logon = arguments.size() > 1 ? arguments.at(1) : QString();
-    const std::string database = SplitConnectString(Utf8ToCp1251(logon.toStdString())).Database;
+    const std::string database = SplitConnectString(gui::ToCore(logon)).Database;
+    gui::TMainFormOptions options;
     options.Session = CreateSession(database.empty() ? kDefaultDatabase : database);
     options.Settings = &settings;
     options.Store = &store;
@@ -42,4 +41,19 @@ int main(int argc, char* argv[]) {
         form.OpenFile(arguments.at(2));
     }
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmark for Oracle"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    try {
+        return RunProgram(QApplication::arguments());
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QStringLiteral("Quillmark for Oracle"),
+                              quillmark::gui::FromCore(error.what()));
+        return 1;
+    }
 }

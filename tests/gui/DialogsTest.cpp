@@ -61,7 +61,7 @@ void TDialogsTest::LogonFieldsComeBackAsTyped() {
     QCOMPARE(dialog.ModeBox().currentText(), QStringLiteral("SYSDBA"));
     QCOMPARE(dialog.DatabaseBox().count(), 2);
     QVERIFY(dialog.LogonButton().isDefault());
-    QTest::keyClicks(&dialog.PasswordEdit(), QStringLiteral("тайна"));
+    dialog.PasswordEdit().insert(QStringLiteral("тайна"));
     dialog.ModeBox().setCurrentIndex(0);
     const TLogonFields fields = dialog.Fields();
     QCOMPARE(fields.UserName, QStringLiteral("scott"));
@@ -114,8 +114,8 @@ void TDialogsTest::PasswordsMustMatchExactly() {
     TRecordingBoxes boxes;
     TPasswordDialog dialog(QStringLiteral("SCOTT"), false, boxes);
     dialog.show();
-    QTest::keyClicks(&dialog.NewPasswordEdit(), newPassword);
-    QTest::keyClicks(&dialog.RepeatPasswordEdit(), repeated);
+    dialog.NewPasswordEdit().insert(newPassword);
+    dialog.RepeatPasswordEdit().insert(repeated);
     QTest::mouseClick(&dialog.ChangeButton(), Qt::LeftButton);
     QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
     QCOMPARE(dialog.isVisible(), !accepted);

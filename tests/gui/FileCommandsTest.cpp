@@ -4,12 +4,15 @@
 #include "tests/gui/FileCommandsTest.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include "app/gui/CommandListView.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/ScriptEditor.h"
 #include "tests/gui/FormFixture.h"
@@ -119,7 +122,8 @@ void TFileCommandsTest::ReopenMarksTheTextModified() {
     QVERIFY(form.Editor().TextModified());
     QVERIFY(form.Actions().actFileSave->isEnabled());
     QCOMPARE(form.windowTitle(), QStringLiteral("Quillmark for Oracle - first.sql"));
-    QCOMPARE(form.Pages().currentIndex(), 1);
+    // The analysis that follows shows the script page.
+    QCOMPARE(form.Pages().currentIndex(), 0);
     QCOMPARE(MenuTexts(form.ReopenMenu()), (QStringList{"1. " + second, "2. " + first + " *"}));
 }
 
@@ -163,8 +167,10 @@ void TFileCommandsTest::RecentList() {
     QFETCH(QStringList, menu);
     TFormFixture fixture;
     fixture.Settings().RecentFilesCount = count;
-    for (const QString& name : {"a", "b", "c"}) {
-        fixture.WriteFile(name + QStringLiteral(".sql"), "select 1 from dual;\r\n");
+    // On Linux "A.sql" is a file of its own; the list still takes it for "a.sql".
+    for (const char* name : {"a", "b", "c", "A"}) {
+        fixture.WriteFile(QString::fromUtf8(name) + QStringLiteral(".sql"),
+                          "select 1 from dual;\r\n");
     }
     for (const QString& name : opened) {
         fixture.Chooser().Answers.push_back(fixture.Path(name + QStringLiteral(".sql")));

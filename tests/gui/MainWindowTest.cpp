@@ -213,19 +213,20 @@ void TMainWindowTest::JournalToggleShowsThePageAndHidesTheCounts() {
 }
 
 void TMainWindowTest::KeysWithTheEditorFocused_data() {
-    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("action");
-    QTest::newRow("F5") << QKeyCombination(Qt::Key_F5) << "actRun";
-    QTest::newRow("Ctrl+Return") << QKeyCombination(Qt::ControlModifier, Qt::Key_Return)
-                                 << "actRun";
+    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << "actRun";
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << "actRun";
     QTest::newRow("Ctrl+Enter keypad")
-        << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter) << "actRun";
-    QTest::newRow("Ctrl+E") << QKeyCombination(Qt::ControlModifier, Qt::Key_E) << "actClearOutput";
-    QTest::newRow("Ctrl+O") << QKeyCombination(Qt::ControlModifier, Qt::Key_O) << "actFileOpen";
+        << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << "actRun";
+    QTest::newRow("Ctrl+E") << int(Qt::Key_E) << int(Qt::ControlModifier) << "actClearOutput";
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << "actFileOpen";
 }
 
 void TMainWindowTest::KeysWithTheEditorFocused() {
-    QFETCH(QKeyCombination, key);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(QString, action);
     TFormFixture fixture;
     TMainForm& form = fixture.Form();
@@ -234,7 +235,8 @@ void TMainWindowTest::KeysWithTheEditorFocused() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.Editor().setFocus();
     QSignalSpy triggered(FindAction(form, action), &QAction::triggered);
-    QTest::keyClick(&form.Editor(), key.key(), key.keyboardModifiers());
+    QTest::keyClick(&form.Editor(), static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
     QCOMPARE(triggered.count(), 1);
 }
 
