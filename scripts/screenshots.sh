@@ -23,6 +23,7 @@ fi
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 # Settings of the pictures' run stay out of the user's own.
-XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb \
+# A sanitizer build would report the display library's own leaks.
+ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   "$build/tests/gui/qm_gui_screenshots" "$outdir"

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -167,7 +168,21 @@ void TMainForm::BuildToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Панель инструментов"));
     bar->setObjectName(QStringLiteral("tbMain"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Pictures where the style has one (the caption is the tool tip), text elsewhere,
+    // so that the whole bar fits an 800-pixel window.
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const struct {
+        QAction* Action;
+        QStyle::StandardPixmap Picture;
+    } pictures[] = {{actions_.actFileNew, QStyle::SP_FileIcon},
+                    {actions_.actFileOpen, QStyle::SP_DialogOpenButton},
+                    {actions_.actFileSave, QStyle::SP_DialogSaveButton},
+                    {actions_.actRun, QStyle::SP_MediaPlay},
+                    {actions_.actRunBreak, QStyle::SP_MediaStop},
+                    {actions_.actRefresh, QStyle::SP_BrowserReload}};
+    for (const auto& picture : pictures) {
+        picture.Action->setIcon(style()->standardIcon(picture.Picture));
+    }
     bar->addAction(actions_.actFileNew);
     openButton_ = new QToolButton(bar);
     openButton_->setObjectName(QStringLiteral("tbOpen"));

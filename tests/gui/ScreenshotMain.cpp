@@ -45,7 +45,7 @@ void Save(QWidget& widget, const QDir& folder, const QString& name) {
 void MainWindowPictures(const QDir& folder) {
     test::TFormFixture fixture;
     TMainForm& form = fixture.Form();
-    form.resize(1000, 680);
+    form.resize(1280, 720);
     form.show();
     fixture.Chooser().Answers.push_back(
         test::TFormFixture::ExamplePath(QStringLiteral("deploy_demo.sql")));
