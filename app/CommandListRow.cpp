@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

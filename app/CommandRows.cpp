@@ -1,7 +1,7 @@
 #include "app/CommandRows.h"
 
 #include "app/CommandListRow.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 
@@ -23,8 +23,11 @@ void MarkCommandRow(TCommandRow& row, TCommandStatus status) {
     // Marked after every command: the marks are converted once.
     static const std::string ok = " Ок"_cp;
     static const std::string failed = " Ошибка"_cp;
+    static const std::string notRun = " Не выполнена"_cp;
     if (status == csOk) {
         row.Text += ok;
+    } else if (status == csNotRun) {
+        row.Text += notRun;
     } else {
         row.Text += failed;
         row.Color = clRed;

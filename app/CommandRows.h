@@ -22,7 +22,8 @@ std::vector<TCommandRow> CommandRows(const TVlOracleCommands& commands);
 
 // Marks a row with the result of its command: the text is cut after its
 // first ":" and gets " Ок" (the colour stays) or, for csOracleError and
-// csCompiledWithErrors, " Ошибка" (the row turns red).
+// csCompiledWithErrors, " Ошибка" (the row turns red), or, for a command the
+// run stopped before, " Не выполнена" (the colour stays).
 void MarkCommandRow(TCommandRow& row, TCommandStatus status);
 
 }  // namespace quillmark

@@ -1,7 +1,7 @@
 #include "app/CriticalObjects.h"
 
-#include "app/Settings.h"
 #include "oracle/OracleDataSet.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 

@@ -1,8 +1,8 @@
 #include "app/ErrorListing.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Cp1251.h"
-#include "engine/TextLines.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "oracle/OracleQuery.h"
 
 namespace quillmark {

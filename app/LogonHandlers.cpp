@@ -2,7 +2,7 @@
 
 #include "app/AppText.h"
 #include "app/LogonHistory.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/OracleSession.h"
 

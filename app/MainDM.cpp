@@ -11,7 +11,7 @@
 #include "app/RunWorkflow.h"
 #include "app/ScriptAnalysis.h"
 #include "app/ServerVersion.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 

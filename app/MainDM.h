@@ -17,7 +17,7 @@
 #include "app/MainUi.h"
 #include "app/Recompilation.h"
 #include "app/StoredCodeBackup.h"
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "journal/JournalWriter.h"
 #include "oracle/OracleDataSet.h"

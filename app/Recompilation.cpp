@@ -6,7 +6,7 @@
 
 #include "app/DataModuleSql.h"
 #include "app/MainUi.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleQuery.h"
 

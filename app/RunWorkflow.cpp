@@ -6,9 +6,9 @@
 
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
-#include "app/Settings.h"
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 

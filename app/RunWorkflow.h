@@ -2,7 +2,7 @@
 // execution.
 #pragma once
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 
 namespace quillmark {
 

@@ -7,7 +7,7 @@
 #include "app/CountsPanel.h"
 #include "app/DataModuleSql.h"
 #include "app/MainDM.h"
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
 #include "oracle/OracleDataSet.h"
 
 namespace quillmark {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 
 namespace quillmark {
 

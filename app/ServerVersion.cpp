@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/AppText.h"
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

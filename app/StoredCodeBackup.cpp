@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "app/AppText.h"
-#include "engine/AtomicFile.h"
-#include "engine/Cp1251.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/StoredUnitHeader.h"
-#include "engine/VlStrUtils.h"
 #include "journal/JournalWriter.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleError.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "tests/support/ScriptedSession.h"
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "base/TextLines.h"
 #include "bench/ScriptGenerator.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {

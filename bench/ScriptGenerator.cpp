@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

@@ -2,13 +2,14 @@
 
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "cli/DataModuleCommand.h"
+#include "cli/ExitStatus.h"
 #include "cli/ObjectListing.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalRenderer.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
-#include "engine/TextLines.h"
 
 namespace quillmark::cli {
 

@@ -3,9 +3,9 @@
 
 #include <ostream>
 
-#include "app/Settings.h"
 #include "cli/CliDataModule.h"
 #include "cli/CliOptions.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 class TMainDM;

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
 #include "cli/CliError.h"
-#include "engine/AtomicFile.h"
-#include "engine/Cp1251.h"
 
 namespace quillmark::cli {
 

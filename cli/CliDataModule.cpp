@@ -1,6 +1,6 @@
 #include "cli/CliDataModule.h"
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark::cli {

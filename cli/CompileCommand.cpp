@@ -2,6 +2,7 @@
 
 #include "app/MainDM.h"
 #include "cli/DataModuleCommand.h"
+#include "cli/ExitStatus.h"
 #include "cli/ObjectListing.h"
 #include "cli/RunCommand.h"
 

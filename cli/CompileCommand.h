@@ -1,9 +1,9 @@
 // "quillmark-cli invalid" and "quillmark-cli compile": the "Инвалидные" page.
 #pragma once
 
-#include "app/Settings.h"
 #include "cli/CliDataModule.h"
 #include "cli/CliOptions.h"
+#include "settings/Settings.h"
 
 namespace quillmark::cli {
 

@@ -1,5 +1,6 @@
 #include "cli/DataModuleCommand.h"
 
+#include "cli/ExitStatus.h"
 #include "cli/RunCommand.h"
 
 namespace quillmark::cli {

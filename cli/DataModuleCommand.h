@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "app/Settings.h"
 #include "cli/CliDataModule.h"
 #include "cli/CliOptions.h"
+#include "settings/Settings.h"
 
 namespace quillmark::cli {
 

@@ -1,10 +1,10 @@
 #include "cli/ListCommand.h"
 
 #include "app/CommandListRow.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "cli/JsonWriter.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark::cli {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
 #include "cli/ObjectListing.h"
 
 #include "app/MainDM.h"
+#include "base/Cp1251.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
 #include "oracle/OracleDataSet.h"
 
 namespace quillmark::cli {

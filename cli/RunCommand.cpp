@@ -6,11 +6,11 @@
 #include <stdexcept>
 
 #include "app/MainDM.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "cli/AtomicFile.h"
 #include "cli/TerminalRenderer.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/SessionFactory.h"
 
@@ -73,13 +73,6 @@ TConnectString ResolveLogon(const std::optional<std::string>& connect,
         logon.Database = std::string(kDefaultDatabase);
     }
     return logon;
-}
-
-TRunSettings RunSettingsFrom(const TSettings& settings) {
-    TRunSettings run;
-    run.MaxRowCount = settings.MaxRowCount();
-    run.CharWidth = settings.CharWidth();
-    return run;
 }
 
 int ExitStatus(int32_t errorCount) {

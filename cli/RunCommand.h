@@ -10,30 +10,15 @@
 #include <ostream>
 #include <string>
 
-#include "app/Settings.h"
 #include "cli/CliDataModule.h"
 #include "cli/CliOptions.h"
+#include "cli/ExitStatus.h"
+#include "cli/RunSettings.h"
 #include "oracle/ConnectString.h"
 #include "oracle/OracleSession.h"
+#include "settings/Settings.h"
 
 namespace quillmark::cli {
-
-// Exit statuses of the commands that log on.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitCommandsFailed = 1;
-inline constexpr int kExitFailure = 2;
-inline constexpr int kExitCriticalObjects = 3;
-
-// What a run takes from the program's settings. Texts are Windows-1251.
-struct TRunSettings {
-    // The most rows a query prints, and the widest column in characters.
-    int32_t MaxRowCount = 50000;
-    int32_t CharWidth = 1000;
-    // The logon of a run without a connect string: this user on the default
-    // sandbox.
-    std::string DefaultUsername = "quillmark";
-    std::string DefaultPassword = "quillmark";
-};
 
 // The toggles and choices of the run workflow.
 struct TRunWorkflow {
@@ -80,9 +65,6 @@ int ExitStatus(int32_t errorCount);
 // every failure is reported on Err.
 int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
               const TRunConsole& console);
-
-// The run's limits from the program's settings.
-TRunSettings RunSettingsFrom(const TSettings& settings);
 
 // The whole command: reads the script file, checks the RTF destination,
 // makes the session for the database (CreateSession) and runs;

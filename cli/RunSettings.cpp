@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/Cp1251.h"
 #include "cli/CliError.h"
-#include "engine/Cp1251.h"
 
 #ifdef _WIN32
-#include "app/qt/QtSettingsStore.h"
+#include "settings/qt/QtSettingsStore.h"
 #else
-#include "app/IniFileSettingsStore.h"
-#include "app/SettingsPaths.h"
+#include "settings/IniFileSettingsStore.h"
+#include "settings/SettingsPaths.h"
 #endif
 
 namespace quillmark::cli {
@@ -51,6 +51,13 @@ TSettings LoadRunSettings(const std::optional<std::string>& file) {
         throw TCliError("не удалось прочитать настройки: " + Cp1251ToUtf8(error.what()));
     }
     return settings;
+}
+
+TRunSettings RunSettingsFrom(const TSettings& settings) {
+    TRunSettings run;
+    run.MaxRowCount = settings.MaxRowCount();
+    run.CharWidth = settings.CharWidth();
+    return run;
 }
 
 }  // namespace quillmark::cli

@@ -1,16 +1,31 @@
 // The program's settings as a run of the command line uses them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
 namespace quillmark::cli {
+
+// What a run takes from the program's settings. Texts are Windows-1251.
+struct TRunSettings {
+    // The most rows a query prints, and the widest column in characters.
+    int32_t MaxRowCount = 50000;
+    int32_t CharWidth = 1000;
+    // The logon of a run without a connect string: this user on the default
+    // sandbox.
+    std::string DefaultUsername = "quillmark";
+    std::string DefaultPassword = "quillmark";
+};
 
 // Reads the settings from File (an INI file in the settings layout) or,
 // without one, from the user's own settings. Raises TCliError when they
 // cannot be read (a missing --settings file, a value of the wrong type).
 TSettings LoadRunSettings(const std::optional<std::string>& file);
+
+// The run's limits from the program's settings.
+TRunSettings RunSettingsFrom(const TSettings& settings);
 
 }  // namespace quillmark::cli

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/Cp1251.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
 
 namespace quillmark::cli {
 

@@ -7,9 +7,9 @@
 #include "app/AppText.h"
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
 

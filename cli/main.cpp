@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1251.h"
 #include "cli/AnalyzeCommand.h"
 #include "cli/CliOptions.h"
 #include "cli/CompileCommand.h"
+#include "cli/ExitStatus.h"
 #include "cli/FlushingStreamBuffer.h"
 #include "cli/ListCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/RunSettings.h"
 #include "cli/TerminalInput.h"
 #include "cli/TerminalRenderer.h"
-#include "engine/Cp1251.h"
 
 namespace {
 
-constexpr int kExitUsage = 2;
 // Output waits one to two times this long before it is written, so that the
 // command running shows promptly also in a pipe; at most this much waits.
 constexpr std::chrono::milliseconds kOutputDelay{50};
@@ -39,20 +39,20 @@ int main(int argc, char** argv) {
         options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const TUsageError& e) {
         std::cerr << "quillmark-cli: " << e.what() << '\n';
-        return kExitUsage;
+        return kExitFailure;
     }
     switch (options.Command) {
         case TCommand::Help:
             std::cout << HelpText();
-            return 0;
+            return kExitOk;
         case TCommand::List:
             try {
                 RunList(options.File, options.Json, std::cout);
             } catch (const std::exception& e) {
                 std::cerr << "quillmark-cli: " << quillmark::Cp1251ToUtf8(e.what()) << '\n';
-                return kExitUsage;
+                return kExitFailure;
             }
-            return 0;
+            return kExitOk;
         case TCommand::Run:
         case TCommand::Analyze:
         case TCommand::Invalid:
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         settings = LoadRunSettings(options.SettingsFile);
     } catch (const TCliError& e) {
         std::cerr << "quillmark-cli: " << e.what() << '\n';
-        return kExitUsage;
+        return kExitFailure;
     }
     switch (options.Command) {
         case TCommand::Run:
@@ -98,6 +98,6 @@ int main(int argc, char** argv) {
         case TCommand::Compile:
             return CompileCommand(options, settings, console);
         default:
-            return 0;
+            return kExitOk;
     }
 }

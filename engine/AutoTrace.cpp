@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

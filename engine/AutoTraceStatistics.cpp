@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "oracle/OracleQuery.h"
 
 namespace quillmark {

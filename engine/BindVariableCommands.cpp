@@ -2,13 +2,13 @@
 // last query.
 #include <stdexcept>
 
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandSource.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
 #include "engine/ScriptVariables.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

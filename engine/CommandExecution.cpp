@@ -1,10 +1,10 @@
 // Running one command: echo, the OnCommand veto and the dispatch by kind.
 #include <exception>
 
+#include "base/Cp1251.h"
 #include "engine/CommandEcho.h"
-#include "engine/Cp1251.h"
+#include "engine/ScriptWords.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

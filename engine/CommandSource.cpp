@@ -1,9 +1,10 @@
 #include "engine/CommandSource.h"
 
-#include "engine/LineReader.h"
+#include "base/LineReader.h"
+#include "base/VlStrUtils.h"
 #include "engine/ScriptText.h"
+#include "engine/ScriptWords.h"
 #include "engine/VlOracleCommand.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

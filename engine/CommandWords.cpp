@@ -2,10 +2,10 @@
 
 #include <charconv>
 
+#include "base/Cp1251.h"
 #include "engine/CommandSource.h"
-#include "engine/Cp1251.h"
+#include "engine/ScriptWords.h"
 #include "engine/VlOracleCommand.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -4,12 +4,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandSource.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
+#include "engine/ScriptWords.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

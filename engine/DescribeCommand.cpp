@@ -1,8 +1,8 @@
 // DESCRIBE: the columns of a table, with their comments.
 #include <string>
 
+#include "base/Cp1251.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
 #include "engine/SettingsCommands.h"
 #include "engine/VlOracleScript.h"
 

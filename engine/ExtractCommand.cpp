@@ -2,13 +2,14 @@
 // body or type as a CREATE OR REPLACE script, on the screen or into a file.
 #include <stdexcept>
 
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
 #include "engine/ScriptFiles.h"
+#include "engine/ScriptWords.h"
 #include "engine/SessionCommands.h"
 #include "engine/StoredUnitHeader.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

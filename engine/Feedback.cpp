@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

@@ -3,14 +3,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
 #include "engine/ScriptFiles.h"
 #include "engine/ScriptVariables.h"
+#include "engine/ScriptWords.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/VlStrUtils.h"
 #include "engine/ScriptText.h"
+#include "engine/ScriptWords.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Cp1251.h"
 #include "engine/CommandSource.h"
-#include "engine/Cp1251.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"
@@ -60,6 +60,7 @@ void ExecuteRunScriptCommand(TVlOracleScript& script, TVlOracleCommand& command,
     nested.TextFilePrinter = script.TextFilePrinter;
     nested.ScriptFile = path;
     nested.NestingLevel = script.NestingLevel + 1;
+    nested.ParentScript = &script;
     nested.Output().AddObserver([&script, &nested](const TOutputPiece& piece) {
         Forward(script, piece,
                 nested.Spool() && script.Spool() && nested.SpoolFile() == script.SpoolFile());

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

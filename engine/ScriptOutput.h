@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 
 namespace quillmark {
 

@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ByteWords.h"
+#include "base/ByteWords.h"
+#include "base/VlStrUtils.h"
 #include "engine/ScriptText.h"
-#include "engine/VlStrUtils.h"
+#include "engine/ScriptWords.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "engine/VlOracleCommand.h"
 
 namespace quillmark {

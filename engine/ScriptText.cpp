@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/ByteWords.h"
-#include "engine/VlStrUtils.h"
+#include "base/ByteWords.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -5,10 +5,11 @@
 
 #include <stdexcept>
 
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
+#include "engine/ScriptWords.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/SqlText.h"
 

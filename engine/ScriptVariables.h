@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "oracle/OracleVariables.h"
 
 namespace quillmark {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Cp1251.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
 #include "engine/SettingsCommands.h"
 #include "engine/VlOracleScript.h"
 

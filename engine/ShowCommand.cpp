@@ -1,11 +1,11 @@
 // SHOW: listings of compilation errors, instance parameters and the SGA.
 #include <string>
 
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
 #include "engine/SettingsCommands.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -1,8 +1,8 @@
 // SPOOL and PROMPT: the copy of the output in a file, and printed words.
 #include <stdexcept>
 
+#include "base/Cp1251.h"
 #include "engine/CommandWords.h"
-#include "engine/Cp1251.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"
 #include "engine/SpoolFile.h"

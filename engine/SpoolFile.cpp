@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

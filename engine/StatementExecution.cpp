@@ -4,11 +4,11 @@
 #include <chrono>
 #include <string>
 
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/CommandEcho.h"
-#include "engine/Cp1251.h"
 #include "engine/Feedback.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

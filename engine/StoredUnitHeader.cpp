@@ -1,6 +1,6 @@
 #include "engine/StoredUnitHeader.h"
 
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -32,6 +32,14 @@ enum TCommandKind : int32_t {
     ckVariable = 15,
     ckPrint = 16,
     ckRemark = 17,
+    ckWhenever = 18,
+    ckExit = 19,
+    ckStart = 20,
+    ckAccept = 21,
+    ckColumn = 22,
+    ckHost = 23,
+    // SQL*Plus commands that mean nothing here: skipped with a note.
+    ckSqlPlusOther = 24,
     ckAnonymousBlock = 1000,
     ckCreateFunction = 1001,
     ckCreateLibrary = 1002,
@@ -71,6 +79,8 @@ enum TCommandStatus : uint8_t {
     csOk = 0,
     csOracleError = 1,
     csCompiledWithErrors = 2,
+    // The run stopped before it came to the command (a break, EXIT, WHENEVER).
+    csNotRun = 3,
 };
 
 class TVlOracleCommand {

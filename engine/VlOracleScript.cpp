@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/SessionCommands.h"
 #include "engine/SettingsCommands.h"
 
@@ -74,6 +74,10 @@ void TVlOracleScript::Parse() {
 
 void TVlOracleScript::Execute() {
     errorCount_ = 0;
+    if (ParentScript == nullptr) {
+        breakRequested_.store(false);
+        stopReason_.clear();
+    }
     if (HistorySave) {
         history_.push_back(JoinLines(lines_));
         historyIndex_ = static_cast<int32_t>(history_.size()) - 1;
@@ -93,6 +97,42 @@ void TVlOracleScript::Execute() {
             bool handled = false;
             AfterCommand(*this, handled);
         }
+        if (StopRequested()) {
+            MarkNotRun(i + 1);
+            break;
+        }
+    }
+    if (ParentScript == nullptr && StopRequested()) {
+        if (stopReason_.empty()) {
+            stopReason_ = "Выполнение скрипта прервано"_cp;
+        }
+        AddLine(stopReason_, clNavy);
+    }
+}
+
+void TVlOracleScript::Break() {
+    TVlOracleScript& root = Root();
+    root.breakRequested_.store(true);
+    if (TOracleSession* session = root.session_) {
+        session->Break();
+    }
+}
+
+void TVlOracleScript::StopRun(std::string reason) {
+    TVlOracleScript& root = Root();
+    if (root.stopReason_.empty()) {
+        root.stopReason_ = std::move(reason);
+    }
+}
+
+bool TVlOracleScript::StopRequested() const {
+    const TVlOracleScript& root = Root();
+    return root.breakRequested_.load() || !root.stopReason_.empty();
+}
+
+void TVlOracleScript::MarkNotRun(std::size_t index) {
+    for (std::size_t i = index; i < commands_.Count(); ++i) {
+        commands_.Items(i).Status = csNotRun;
     }
 }
 

@@ -3,6 +3,7 @@
 // prints everything through one output entry.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TextLines.h"
 #include "engine/AutoTraceStatistics.h"
 #include "engine/CommandContext.h"
 #include "engine/ScriptOutput.h"
 #include "engine/ScriptParser.h"
 #include "engine/TextFilePrinter.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleCommand.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleQuery.h"
@@ -160,6 +161,24 @@ public:
     // then executes every command in order (see ExecuteCommand),
     // counting failed ones in ErrorCount and raising AfterCommand after each.
     void Execute();
+    // Asks the running Execute to stop: the statement running now is broken
+    // (the session's Break; it fails with ORA-01013) and no command after the
+    // current one runs. Safe to call from any thread, also while no run is
+    // going on (the request then applies to nothing: Execute forgets it when
+    // it starts). Not async-signal-safe: a signal handler sets a
+    // std::atomic<bool> that a thread of the program turns into this call.
+    void Break();
+    // Ends the run after the current command, for the reason given (the navy
+    // line printed as the last line of the run's output). A script run by "@"
+    // stops the run that started it too. The first reason given stays.
+    void StopRun(std::string reason);
+    // Whether the run stops after the current command.
+    bool StopRequested() const;
+    // What stopped the last run; empty when it ran to its last command.
+    const std::string& StopReason() const { return Root().stopReason_; }
+    // The script whose "@" command runs this one, or null for the script the
+    // user runs.
+    TVlOracleScript* ParentScript = nullptr;
     // Echoes one command, lets OnCommand veto it and runs it by kind. Every
     // error of the command itself is caught and printed in red.
     void ExecuteCommand(TVlOracleCommand& command);
@@ -210,6 +229,12 @@ public:
     TBindVariable* FindBindVariable(std::string_view name);
 
 private:
+    TVlOracleScript& Root() { return ParentScript != nullptr ? ParentScript->Root() : *this; }
+    const TVlOracleScript& Root() const {
+        return ParentScript != nullptr ? ParentScript->Root() : *this;
+    }
+    // Marks the commands after Index as not run.
+    void MarkNotRun(std::size_t index);
     void DispatchCommand(TVlOracleCommand& command, TCommandContext& context);
     void RunExecuteCommand(TVlOracleCommand& command, TCommandContext& context);
     void MeasureFetchedRecord(TOracleDataSet& dataSet);
@@ -230,6 +255,8 @@ private:
     bool commandsFresh_ = false;
     TVlOracleCommand* currentCommand_ = nullptr;
     int32_t errorCount_ = 0;
+    std::atomic<bool> breakRequested_{false};
+    std::string stopReason_;
     std::vector<TBindVariable> bindVariables_;
     TStringList history_;
     int32_t historyIndex_ = -1;

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {

@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "app/Settings.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "journal/TextJournal.h"
 #include "journal/XmlJournal.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "journal/SQLFilterConditions.h"
 
 namespace quillmark {

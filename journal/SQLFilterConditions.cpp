@@ -4,8 +4,8 @@
 #include <ctime>
 #include <utility>
 
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "journal/VlSQLFilter.h"
 #include "oracle/OracleDataSet.h"
 

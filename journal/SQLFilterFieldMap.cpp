@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 namespace {

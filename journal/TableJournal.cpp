@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/OracleSession.h"
 
 namespace quillmark {

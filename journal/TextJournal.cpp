@@ -7,8 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "journal/SQLFilterBlock.h"
 #include "oracle/OracleDataSet.h"
 

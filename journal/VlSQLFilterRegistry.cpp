@@ -8,10 +8,10 @@
 #include <charconv>
 #include <limits>
 
-#include "app/SettingsKey.h"
-#include "app/SettingsStore.h"
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
 #include "journal/VlSQLFilter.h"
+#include "settings/SettingsKey.h"
+#include "settings/SettingsStore.h"
 
 namespace quillmark {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

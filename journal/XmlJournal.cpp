@@ -5,9 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/AtomicFile.h"
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

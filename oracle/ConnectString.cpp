@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark {

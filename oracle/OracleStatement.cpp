@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
 #include "oracle/SqlText.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/LobLocator.h"
 
 namespace quillmark {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/OracleError.h"
 
 // The drivers' sessions, once their libraries are part of the build.

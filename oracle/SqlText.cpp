@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/OracleError.h"
 #include "oracle/oci/OciConnection.h"
 #include "oracle/oci/OciLob.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::oci {
 

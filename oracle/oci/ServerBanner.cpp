@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::oci {
 

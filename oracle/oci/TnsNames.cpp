@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::oci {
 

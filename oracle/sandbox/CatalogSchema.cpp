@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::sandbox {
 

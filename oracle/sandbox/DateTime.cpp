@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlParser.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/DdlParser.h"
 #include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {

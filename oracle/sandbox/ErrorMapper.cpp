@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {

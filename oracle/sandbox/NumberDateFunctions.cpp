@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/NumberFormat.h"
 
 namespace quillmark::sandbox::functions {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/OracleTypes.h"
 #include "oracle/sandbox/SandboxErrors.h"
 

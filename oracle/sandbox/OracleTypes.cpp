@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::sandbox {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
 #include "oracle/sandbox/OracleTypes.h"
 #include "oracle/sandbox/PlSqlErrors.h"

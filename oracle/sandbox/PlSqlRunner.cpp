@@ -1,6 +1,6 @@
 #include "oracle/sandbox/PlSqlRunner.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxCursor.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SessionState.h"

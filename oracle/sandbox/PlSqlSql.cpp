@@ -3,7 +3,7 @@
 // EXECUTE IMMEDIATE, all run through the session's SQL path.
 #include <set>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/PlSqlErrors.h"
 #include "oracle/sandbox/PlSqlInterpreter.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/SandboxErrors.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::sandbox {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
 #include "oracle/sandbox/PlanDisplay.h"
 #include "oracle/sandbox/SandboxCursor.h"

@@ -8,7 +8,7 @@
 #include <deque>
 #include <map>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/PasswordHash.h"
 #include "oracle/sandbox/SandboxErrors.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/sandbox/CatalogSchema.h"
 #include "oracle/sandbox/SandboxCatalog.h"
 #include "oracle/sandbox/SandboxErrors.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/Cp1251.h"
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
+#include "base/Cp1251.h"
 #include "oracle/OracleError.h"
 
 namespace quillmark::sandbox {

@@ -1,6 +1,6 @@
 #include "oracle/sandbox/SandboxSession.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/CatalogSchema.h"
 #include "oracle/sandbox/DdlRunner.h"
 #include "oracle/sandbox/ErrorMapper.h"

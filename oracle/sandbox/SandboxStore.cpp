@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlFunctionCall.h"
 

@@ -1,6 +1,6 @@
 #include "oracle/sandbox/SqlTokenizer.h"
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {

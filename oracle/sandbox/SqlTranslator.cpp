@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
 #include "oracle/sandbox/DecimalNumber.h"
 #include "oracle/sandbox/SandboxErrors.h"

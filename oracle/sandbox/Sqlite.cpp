@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/sandbox/SessionStatistics.h"
 
 namespace quillmark::sandbox {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/DateTime.h"
 #include "oracle/sandbox/DecimalNumber.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SqlFunctions.h"
 
 namespace quillmark::sandbox {

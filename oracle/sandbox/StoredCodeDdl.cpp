@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/TokenStream.h"
 #include "oracle/sandbox/plsql/UnitChecker.h"

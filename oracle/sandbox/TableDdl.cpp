@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/ErrorMapper.h"
 #include "oracle/sandbox/SandboxErrors.h"
 #include "oracle/sandbox/SqlFunctions.h"

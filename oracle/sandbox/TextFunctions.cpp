@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark::sandbox::functions {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 #include "oracle/sandbox/SandboxErrors.h"
 
 namespace quillmark::sandbox {

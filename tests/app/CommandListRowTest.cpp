@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandListRow.h"
-#include "engine/Cp1251.h"
+#include "app/CommandRows.h"
+#include "base/Cp1251.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {
@@ -42,6 +43,34 @@ TEST(CommandListRowTest, UnknownKindKeepsBothBlanks) {
     command.StartLine = 0;
     command.Caption = "X";
     EXPECT_EQ(CommandListRow(7, command), "7. ( 1 )  X : ");
+}
+
+TEST(CommandListRowTest, MarksAfterARun) {
+    const struct {
+        const char* row;
+        TColor color;
+        TCommandStatus status;
+        const char* marked;
+        TColor markedColor;
+    } cases[] = {
+        {"1. ( 1 ) [ SQL команда ] DROP VIEW V; : ", clBlack, csOk,
+         "1. ( 1 ) [ SQL команда ] DROP VIEW V; : Ок", clBlack},
+        {"2. ( 2 ) [ SQL команда ] DROP TABLE T; : Внимание! Отсутствует схема!", clRed,
+         csOracleError, "2. ( 2 ) [ SQL команда ] DROP TABLE T; : Ошибка", clRed},
+        {"3. ( 3 ) [ Хранимый PL/SQL ] CREATE PROCEDURE P : ", clBlack, csCompiledWithErrors,
+         "3. ( 3 ) [ Хранимый PL/SQL ] CREATE PROCEDURE P : Ошибка", clRed},
+        // A command the run stopped before is neither a success nor an error.
+        {"4. ( 4 ) [ SQL команда ] DROP VIEW W; : ", clBlack, csNotRun,
+         "4. ( 4 ) [ SQL команда ] DROP VIEW W; : Не выполнена", clBlack},
+        {"5. ( 5 ) [ SQL команда ] DROP TABLE T; : Внимание! Отсутствует схема!", clRed, csNotRun,
+         "5. ( 5 ) [ SQL команда ] DROP TABLE T; : Не выполнена", clRed},
+    };
+    for (const auto& c : cases) {
+        TCommandRow row{Utf8ToCp1251(c.row), c.color};
+        MarkCommandRow(row, c.status);
+        EXPECT_EQ(Cp1251ToUtf8(row.Text), c.marked);
+        EXPECT_EQ(row.Color, c.markedColor) << c.row;
+    }
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/MainDM.h"
-#include "app/Settings.h"
-#include "engine/Cp1251.h"
-#include "engine/TextLines.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
+#include "settings/Settings.h"
 #include "tests/app/RecordingUi.h"
 #include "tests/support/ScriptedSession.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/CriticalObjects.h"
 #include "app/MainUi.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

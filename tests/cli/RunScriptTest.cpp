@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/Cp1251.h"
 #include "cli/RunCommand.h"
-#include "engine/Cp1251.h"
 #include "tests/cli/TemporaryFolder.h"
 #include "tests/support/ScriptedSession.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
-#include "app/qt/QtSettingsStore.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/Settings.h"
+#include "settings/qt/QtSettingsStore.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/cli/TemporaryFolder.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/OracleError.h"
 #include "oracle/SessionFactory.h"
 

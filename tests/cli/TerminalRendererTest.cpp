@@ -6,8 +6,8 @@
 #include <streambuf>
 #include <string>
 
+#include "base/Cp1251.h"
 #include "cli/TerminalRenderer.h"
-#include "engine/Cp1251.h"
 
 namespace quillmark::cli {
 namespace {

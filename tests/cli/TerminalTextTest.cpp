@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/Cp1251.h"
 #include "cli/TerminalText.h"
-#include "engine/Cp1251.h"
 
 namespace quillmark::cli {
 namespace {

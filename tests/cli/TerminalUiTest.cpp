@@ -11,9 +11,9 @@
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
 #include "app/Recompilation.h"
-#include "app/Settings.h"
+#include "base/Cp1251.h"
 #include "cli/TerminalUi.h"
-#include "engine/Cp1251.h"
+#include "settings/Settings.h"
 #include "tests/support/ScriptedSession.h"
 
 namespace quillmark::cli {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/CountsPanel.h"
+#include "base/Cp1251.h"
 #include "cli/ObjectListing.h"
 #include "cli/TextTable.h"
-#include "engine/Cp1251.h"
 
 namespace quillmark::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Cp1251.h"
 #include "engine/CommandEcho.h"
-#include "engine/Cp1251.h"
 
 namespace quillmark {
 namespace {

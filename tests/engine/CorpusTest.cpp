@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {

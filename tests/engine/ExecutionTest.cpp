@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "engine/PlainTextOutput.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/ScriptedSession.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/Feedback.h"
 
 namespace quillmark {

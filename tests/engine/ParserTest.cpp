@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "engine/ScriptParser.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
+#include "base/VlStrUtils.h"
 #include "engine/PlainTextOutput.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
-#include "engine/VlStrUtils.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/sandbox/SandboxSession.h"
 #include "tests/support/GoldenFile.h"

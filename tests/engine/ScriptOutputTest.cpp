@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/SpoolFile.h"
 
 namespace quillmark {

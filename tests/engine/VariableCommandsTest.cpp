@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/VlStrUtils.h"
 #include "engine/ScriptVariables.h"
-#include "engine/VlStrUtils.h"
+#include "engine/ScriptWords.h"
 #include "tests/engine/SessionScriptTest.h"
 #include "tests/support/ScriptedLob.h"
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/Settings.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "engine/VlOracleScript.h"
 #include "journal/JournalWriter.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/sandbox/SandboxSession.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 namespace {

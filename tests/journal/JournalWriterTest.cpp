@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/Settings.h"
-#include "engine/Cp1251.h"
-#include "engine/TextLines.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "journal/JournalWriter.h"
 #include "journal/TextJournal.h"
+#include "settings/Settings.h"
 #include "tests/support/ScriptedSession.h"
 
 namespace quillmark {

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/MemorySettingsStore.h"
-#include "app/RegistryLayout.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "journal/SQLFilterBlock.h"
 #include "journal/VlSQLFilter.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleError.h"
+#include "settings/MemorySettingsStore.h"
+#include "settings/RegistryLayout.h"
 #include "tests/support/ScriptedSession.h"
 
 namespace quillmark {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "journal/TextJournal.h"
 
 namespace quillmark {

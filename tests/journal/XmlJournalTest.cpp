@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "journal/XmlJournal.h"
 
 namespace quillmark {

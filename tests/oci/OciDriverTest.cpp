@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleError.h"
 #include "oracle/OracleQuery.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "engine/PlainTextOutput.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleError.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/OracleError.h"
 #include "oracle/oci/ClientMissingMessage.h"
 #include "oracle/oci/ErrorPosition.h"

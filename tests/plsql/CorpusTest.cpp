@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 #include "oracle/sandbox/plsql/UnitChecker.h"

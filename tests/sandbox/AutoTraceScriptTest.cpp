@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 #include "engine/PlainTextOutput.h"
-#include "engine/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "tests/sandbox/SandboxFixture.h"
 

@@ -2,7 +2,7 @@
 // program itself runs (analysis, recompilation, compile errors, statistics).
 #include "tests/sandbox/SandboxFixture.h"
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 #include "oracle/sandbox/CatalogSchema.h"
 
 namespace quillmark::sandbox {

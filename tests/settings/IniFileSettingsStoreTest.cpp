@@ -6,13 +6,13 @@
 #include <string>
 
 #include "TempDirectory.h"
-#include "app/IniFileSettingsStore.h"
-#include "app/RegistryLayout.h"
-#include "app/Settings.h"
-#include "app/SettingsIniText.h"
-#include "app/SettingsPaths.h"
-#include "app/qt/QtSettingsStore.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/IniFileSettingsStore.h"
+#include "settings/RegistryLayout.h"
+#include "settings/Settings.h"
+#include "settings/SettingsIniText.h"
+#include "settings/SettingsPaths.h"
+#include "settings/qt/QtSettingsStore.h"
 
 namespace quillmark {
 namespace {

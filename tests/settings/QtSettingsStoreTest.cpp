@@ -6,10 +6,10 @@
 #include <string>
 
 #include "TempDirectory.h"
-#include "app/RegistryLayout.h"
-#include "app/Settings.h"
-#include "app/qt/QtSettingsStore.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/RegistryLayout.h"
+#include "settings/Settings.h"
+#include "settings/qt/QtSettingsStore.h"
 
 namespace quillmark {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "app/MemorySettingsStore.h"
-#include "app/RegistryLayout.h"
-#include "app/SettingsKey.h"
+#include "settings/MemorySettingsStore.h"
+#include "settings/RegistryLayout.h"
+#include "settings/SettingsKey.h"
 
 namespace quillmark {
 namespace {

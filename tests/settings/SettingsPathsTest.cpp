@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TempDirectory.h"
-#include "app/Settings.h"
-#include "app/SettingsPaths.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/Settings.h"
+#include "settings/SettingsPaths.h"
 
 namespace quillmark {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "TempDirectory.h"
-#include "app/MemorySettingsStore.h"
-#include "app/qt/QtSettingsStore.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/MemorySettingsStore.h"
+#include "settings/qt/QtSettingsStore.h"
 
 namespace quillmark {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "RecordingSettingsStore.h"
-#include "app/MemorySettingsStore.h"
-#include "app/RegistryLayout.h"
-#include "app/Settings.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/MemorySettingsStore.h"
+#include "settings/RegistryLayout.h"
+#include "settings/Settings.h"
 
 namespace quillmark {
 namespace {

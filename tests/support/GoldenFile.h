@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <stdexcept>
 
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 namespace quillmark {
 

@@ -1,13 +1,13 @@
-#include "app/qt/QtSettingsStore.h"
+#include "settings/qt/QtSettingsStore.h"
 
 #include <QString>
 
 #include <stdexcept>
 
-#include "app/RegistryLayout.h"
-#include "app/SettingsPaths.h"
-#include "app/qt/SettingsIniFormat.h"
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
+#include "settings/RegistryLayout.h"
+#include "settings/SettingsPaths.h"
+#include "settings/qt/SettingsIniFormat.h"
 
 namespace quillmark {
 namespace {

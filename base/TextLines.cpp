@@ -1,4 +1,4 @@
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
-#include "engine/LineReader.h"
+#include "base/Cp1251.h"
+#include "base/LineReader.h"
 
 namespace quillmark {
 

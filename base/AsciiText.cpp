@@ -1,4 +1,4 @@
-#include "oracle/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "app/SettingsKey.h"
+#include "settings/SettingsKey.h"
 
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/TextLines.h"
+#include "base/TextLines.h"
 
 namespace quillmark {
 namespace {

@@ -1,5 +1,7 @@
-// Text routines shared by the script engine. Texts are single-byte strings
-// (Windows-1251); positions are 1-based as in the rest of the engine.
+// Word routines of the script engine: the words of a command's text, its
+// squeezed form and the pieces the parser cuts out of it. Texts are
+// single-byte strings (Windows-1251); positions are 1-based as in the rest
+// of the engine.
 #pragma once
 
 #include <initializer_list>
@@ -32,36 +34,10 @@ void SqueezeSpacesInPlace(std::string& text);
 std::string ExtractUntil(std::string_view text, const std::vector<std::string_view>& terminators,
                          std::size_t startPos);
 
-// Text followed by spaces up to Width characters; longer text is unchanged.
-std::string PadRight(std::string_view text, std::size_t width);
-
-// Number of characters of the set in Text plus 1; 0 for an empty text.
-std::size_t PieceCount(std::string_view text, std::string_view characters);
-
-// Number of spaces in Text.
-std::size_t SpaceCount(std::string_view text);
-
-// Text without any of the characters of the set.
-std::string RemoveChars(std::string_view text, std::string_view characters);
-
 // The text after the first occurrence of Marker up to the nearest following
 // character of Terminators (to the end when none follows or the set is
 // empty), trimmed; empty when Marker does not occur.
 std::string ExtractAfter(std::string_view text, std::string_view marker,
                          std::string_view terminators);
-
-// Blanks here are every character whose code is at most that of the space.
-inline bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-std::string_view TrimLeft(std::string_view text);
-std::string_view TrimRight(std::string_view text);
-std::string_view Trim(std::string_view text);
-
-// Upper-cases the ASCII letters only; every other byte stays.
-std::string UpperCaseAscii(std::string_view text);
-// The same, changing Text where it lies.
-void UpperCaseAsciiInPlace(std::string& text);
-bool SameTextAscii(std::string_view a, std::string_view b);
 
 }  // namespace quillmark

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/SettingsIniText.h"
-#include "app/SettingsStore.h"
+#include "settings/SettingsIniText.h"
+#include "settings/SettingsStore.h"
 
 namespace quillmark {
 

@@ -1,9 +1,9 @@
-#include "app/SettingsPaths.h"
+#include "settings/SettingsPaths.h"
 
 #include <cstdlib>
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 #ifdef _WIN32
 #include <windows.h>

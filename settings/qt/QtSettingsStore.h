@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillmark {
 

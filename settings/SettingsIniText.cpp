@@ -1,4 +1,4 @@
-#include "app/SettingsIniText.h"
+#include "settings/SettingsIniText.h"
 
 #include <algorithm>
 #include <charconv>

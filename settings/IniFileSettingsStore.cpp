@@ -1,11 +1,11 @@
-#include "app/IniFileSettingsStore.h"
+#include "settings/IniFileSettingsStore.h"
 
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RegistryLayout.h"
-#include "app/SettingsStore.h"
+#include "settings/RegistryLayout.h"
+#include "settings/SettingsStore.h"
 
 namespace quillmark {
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "engine/VlStrUtils.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ScriptWords.h"
 
 namespace quillmark {
 namespace {
 
-TEST(VlStrUtilsTest, ExtractWordCountsEveryDelimiter) {
+TEST(ScriptWordsTest, ExtractWordCountsEveryDelimiter) {
     const struct {
         const char* text;
         int n;
@@ -30,7 +34,7 @@ TEST(VlStrUtilsTest, ExtractWordCountsEveryDelimiter) {
     EXPECT_EQ(ExtractWord("a,b;c", 3, ",;"), "c");
 }
 
-TEST(VlStrUtilsTest, WordStartIsThePositionAfterTheSpaces) {
+TEST(ScriptWordsTest, WordStartIsThePositionAfterTheSpaces) {
     EXPECT_EQ(WordStart("CREATE TABLE T (A)", 3), 14u);
     EXPECT_EQ(WordStart("CREATE TABLE", 3), 13u);
     EXPECT_EQ(WordStart("A  B", 3), 4u);
@@ -38,14 +42,14 @@ TEST(VlStrUtilsTest, WordStartIsThePositionAfterTheSpaces) {
     EXPECT_EQ(WordStart("", 2), 1u);
 }
 
-TEST(VlStrUtilsTest, JoinWordsRemovesLeadingBlanksOnly) {
+TEST(ScriptWordsTest, JoinWordsRemovesLeadingBlanksOnly) {
     EXPECT_EQ(JoinWords("CREATE OR REPLACE PACKAGE", {2, 3}), "OR REPLACE");
     EXPECT_EQ(JoinWords("CREATE  REPLACE", {2, 3}), "REPLACE");
     EXPECT_EQ(JoinWords("CREATE OR", {2, 3}), "OR ");
     EXPECT_EQ(JoinWords("CREATE", {2, 3}), "");
 }
 
-TEST(VlStrUtilsTest, SqueezeSpacesCollapsesSpacesAndTrims) {
+TEST(ScriptWordsTest, SqueezeSpacesCollapsesSpacesAndTrims) {
     const struct {
         const char* text;
         const char* result;
@@ -72,7 +76,7 @@ TEST(VlStrUtilsTest, SqueezeSpacesCollapsesSpacesAndTrims) {
     }
 }
 
-TEST(VlStrUtilsTest, ExtractUntilTakesTheEarliestTerminator) {
+TEST(ScriptWordsTest, ExtractUntilTakesTheEarliestTerminator) {
     const struct {
         const char* text;
         std::vector<std::string_view> terminators;
@@ -93,38 +97,6 @@ TEST(VlStrUtilsTest, ExtractUntilTakesTheEarliestTerminator) {
     for (const auto& c : cases) {
         EXPECT_EQ(ExtractUntil(c.text, c.terminators, c.start), c.result) << c.text;
     }
-}
-
-TEST(VlStrUtilsTest, PadRightAndPieceCount) {
-    EXPECT_EQ(PadRight("ab", 4), "ab  ");
-    EXPECT_EQ(PadRight("abcdef", 4), "abcdef");
-    EXPECT_EQ(PadRight("", 0), "");
-    EXPECT_EQ(PieceCount("", "\t"), 0u);
-    EXPECT_EQ(PieceCount("abc", "\t"), 1u);
-    EXPECT_EQ(PieceCount("a\tb\t", "\t"), 3u);
-}
-
-TEST(VlStrUtilsTest, UpperCaseTouchesAsciiLettersOnly) {
-    EXPECT_EQ(UpperCaseAscii("abc xyz \xE0\xFF 09"), "ABC XYZ \xE0\xFF 09");
-    // Every byte value, at every place of the eight-byte steps and in the
-    // bytes after the last full step.
-    std::string all;
-    for (int i = 0; i < 256; ++i) {
-        all += static_cast<char>(i);
-    }
-    for (std::size_t shift = 0; shift < 9; ++shift) {
-        const std::string text = std::string(shift, 'q') + all;
-        std::string expected = text;
-        for (char& c : expected) {
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
-        EXPECT_EQ(UpperCaseAscii(text), expected) << shift;
-    }
-    EXPECT_TRUE(SameTextAscii("Transaction", "TRANSACTION"));
-    EXPECT_FALSE(SameTextAscii("ROLE", "ROLES"));
-    EXPECT_FALSE(SameTextAscii("\xE0", "\xC0"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace quillmark {
 

@@ -1,9 +1,9 @@
-#include "app/MemorySettingsStore.h"
+#include "settings/MemorySettingsStore.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
 
 namespace quillmark {
 namespace {

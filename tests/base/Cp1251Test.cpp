@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark {
 namespace {

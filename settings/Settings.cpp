@@ -1,9 +1,9 @@
-#include "app/Settings.h"
+#include "settings/Settings.h"
 
-#include "app/RegistryLayout.h"
-#include "app/SettingsKey.h"
-#include "app/SettingsPaths.h"
-#include "engine/VlStrUtils.h"
+#include "base/VlStrUtils.h"
+#include "settings/RegistryLayout.h"
+#include "settings/SettingsKey.h"
+#include "settings/SettingsPaths.h"
 
 namespace quillmark {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/qt/SettingsIniFormat.h"
+#include "settings/qt/SettingsIniFormat.h"
 
 #include <QIODevice>
 
-#include "app/SettingsIniText.h"
+#include "settings/SettingsIniText.h"
 
 namespace quillmark {
 namespace {
