@@ -5,6 +5,16 @@
 
 namespace quillmark {
 
+TConnectString THistoryItem::Logon() const {
+    TConnectString logon{UserName, Password, Database, cmNormal};
+    for (const TConnectMode mode : {cmSysDba, cmSysOper}) {
+        if (Mode == ConnectModeText(mode)) {
+            logon.Mode = mode;
+        }
+    }
+    return logon;
+}
+
 std::string THistoryItem::DisplayText() const {
     std::string text = UserName;
     if (!Database.empty()) {

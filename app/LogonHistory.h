@@ -4,6 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "oracle/ConnectString.h"
+
 namespace quillmark {
 
 // One logon. The password is kept so that the logon can be repeated from
@@ -19,6 +21,10 @@ public:
     // UserName, then "@" and Database when not empty, then " as " and Mode
     // when not empty.
     std::string DisplayText() const;
+
+    // The logon to repeat: the mode is SYSDBA or SYSOPER when Mode names it
+    // exactly, otherwise normal.
+    TConnectString Logon() const;
 };
 
 class THistoryItems {

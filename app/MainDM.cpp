@@ -11,6 +11,8 @@
 #include "app/RunWorkflow.h"
 #include "app/ScriptAnalysis.h"
 #include "app/ServerVersion.h"
+#include "app/WorkerCallRunner.h"
+#include "base/Cp1251.h"
 #include "settings/Settings.h"
 
 namespace quillmark {
@@ -48,6 +50,7 @@ TMainDM::TMainDM(std::unique_ptr<TOracleSession> session, TSettings& settings, T
         ScriptChangePassword(userName, oldPassword, password, handled);
     };
     session_->AfterLogOn = [this](TOracleSession&) { SessionAfterLogOn(); };
+    journal_.CurrentFileName = [this] { return Utf8ToCp1251(script_.ScriptFile.string()); };
 
     odsObjects_.SetSQLLines(dmsql::ChangedObjects());
     odsDependent_.SetSQLLines(dmsql::DependentObjects());
@@ -106,8 +109,38 @@ void TMainDM::actRefresh(TStringList lines) {
     RefreshAnalysis(*this, std::move(lines));
 }
 
+void TMainDM::SetScriptFile(const std::filesystem::path& file) {
+    script_.ScriptFile = file;
+}
+
 bool TMainDM::actRun(TStringList lines) {
+    if (running_) {
+        return false;
+    }
+    // In a live run the session's calls go to a worker and come back after it.
+    struct TRunScope {
+        TMainDM& Dm;
+        explicit TRunScope(TMainDM& dm) : Dm(dm) {
+            if (Dm.LiveRun) {
+                Dm.session_->SetCallRunner(
+                    std::make_shared<TWorkerCallRunner>([&dm] { dm.ui_.ProcessEvents(); }));
+            }
+            Dm.running_ = true;
+        }
+        TRunScope(const TRunScope&) = delete;
+        TRunScope& operator=(const TRunScope&) = delete;
+        ~TRunScope() {
+            Dm.running_ = false;
+            Dm.session_->SetCallRunner(nullptr);
+        }
+    } scope(*this);
     return RunScript(*this, std::move(lines));
+}
+
+void TMainDM::actRunBreak() {
+    if (running_) {
+        script_.Break();
+    }
 }
 
 TCriticalObjectsFound TMainDM::FindCriticalObjects() {
@@ -147,16 +180,7 @@ void TMainDM::actInvalidRefresh() {
 void TMainDM::LogOnAs(const THistoryItem& item) {
     const THistoryItem logon = item;
     session_->LogOff();
-    session_->SetLogonUsername(logon.UserName);
-    session_->SetLogonPassword(logon.Password);
-    session_->SetLogonDatabase(logon.Database);
-    TConnectMode mode = cmNormal;
-    if (logon.Mode == "SYSDBA") {
-        mode = cmSysDba;
-    } else if (logon.Mode == "SYSOPER") {
-        mode = cmSysOper;
-    }
-    session_->SetConnectMode(mode);
+    session_->SetLogon(logon.Logon());
     try {
         session_->LogOn();
     } catch (...) {

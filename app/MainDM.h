@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,13 @@ public:
     // The compilation errors of the invalid objects ("Инвалидные" page).
     const std::vector<std::string>& ErrorLines() const { return errorLines_; }
 
+    // --- The open file
+    // The file in the editor (empty for an untitled text), as the file
+    // system names it: "@" looks for relative names in its folder first, and
+    // the journal records it (in Windows-1251).
+    void SetScriptFile(const std::filesystem::path& file);
+    const std::filesystem::path& ScriptFile() const { return script_.ScriptFile; }
+
     // --- Actions
     // Script analysis of the editor's lines ("Обновить").
     // The lines are taken over by the script (a temporary is moved, not copied).
@@ -89,8 +97,22 @@ public:
     // Runs the script in the editor ("Выполнить"): analysis, critical-objects
     // check, backup, execution, row marks, error count, invalid objects and
     // the automatic compile. False when the check stopped it before anything
-    // ran. An empty script raises "Скрипт пустой".
+    // ran. An empty script raises "Скрипт пустой". With LiveRun the run
+    // stays on this thread, but each of its server calls runs on a worker
+    // thread while this one calls TMainUi::ProcessEvents, so the window stays
+    // alive and the output observers receive the pieces as they are printed.
+    // Running() is true during the run; the front end keeps everything that
+    // uses the session or the script disabled then, except actRunBreak.
     bool actRun(TStringList lines);
+    // Whether actRun keeps the front end's events going (the window: true;
+    // the command line, which has no events to handle: false, the default).
+    bool LiveRun = false;
+    bool Running() const { return running_; }
+    // "Прервать выполнение": breaks the statement that runs (it fails with
+    // ORA-01013) and stops the run after it; the commands not reached are
+    // marked " Не выполнена". Safe from ProcessEvents during a run; nothing
+    // otherwise.
+    void actRunBreak();
     // The critical objects among the changed and dependent objects, as the
     // settings ask for them; no dialog.
     TCriticalObjectsFound FindCriticalObjects();
@@ -134,6 +156,7 @@ private:
     TStoredCodeBackup backup_;
     TRecompilation recompilation_;
 
+    bool running_ = false;
     int64_t serverVersion_ = 0;
     std::string logonDatabase_;
     const THistoryItem* currentLogon_ = nullptr;

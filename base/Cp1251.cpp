@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace quillmark {
 
@@ -59,7 +61,108 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// One strictly decoded UTF-8 character: its code point and length, or
+// nothing for a malformed sequence (bad lead or continuation byte, overlong
+// form, surrogate, beyond U+10FFFF, cut short).
+struct TDecoded {
+    char32_t CodePoint = 0;
+    std::size_t Length = 0;
+};
+
+TDecoded DecodeStrict(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return {};
+    }
+    if (at + length > text.size()) {
+        return {};
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto cont = static_cast<unsigned char>(text[at + k]);
+        if ((cont & 0xC0) != 0x80) {
+            return {};
+        }
+        cp = (cp << 6) | (cont & 0x3F);
+    }
+    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return {};
+    }
+    return {cp, length};
+}
+
+std::string ConversionMessage(int line, int column, char32_t codePoint) {
+    char place[64];
+    std::snprintf(place, sizeof place, "Строка %d, позиция %d: ", line, column);
+    if (codePoint == 0) {
+        return Utf8ToCp1251(std::string(place) + "неверная последовательность байтов UTF-8");
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+    return Utf8ToCp1251(std::string(place) + "символ " + code +
+                        " нельзя записать в кодировке Windows-1251");
+}
+
 }  // namespace
+
+TCp1251ConversionError::TCp1251ConversionError(int line, int column, std::string character,
+                                               char32_t codePoint)
+    : std::runtime_error(ConversionMessage(line, column, codePoint)),
+      line_(line),
+      column_(column),
+      character_(std::move(character)),
+      codePoint_(codePoint) {}
+
+std::string Utf8ToCp1251Exact(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    int line = 1;
+    int column = 1;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const TDecoded decoded = DecodeStrict(text, i);
+        if (decoded.Length == 0) {
+            // The malformed bytes up to the next lead byte or ASCII.
+            std::size_t end = i + 1;
+            while (end < text.size() && end < i + 4 &&
+                   (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+                ++end;
+            }
+            throw TCp1251ConversionError(line, column, std::string(text.substr(i, end - i)), 0);
+        }
+        const int byte = ByteOf(decoded.CodePoint);
+        if (byte < 0) {
+            throw TCp1251ConversionError(line, column, std::string(text.substr(i, decoded.Length)),
+                                         decoded.CodePoint);
+        }
+        out += static_cast<char>(byte);
+        i += decoded.Length;
+        if (byte == '\n' || (byte == '\r' && (i >= text.size() || text[i] != '\n'))) {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return out;
+}
 
 std::string Cp1251ToUtf8(std::string_view text) {
     std::string out;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,33 @@ constexpr bool AllPrintableAscii(uint64_t word) {
 
 // Characters without a Windows-1251 byte, and malformed UTF-8, become "?".
 std::string Utf8ToCp1251(std::string_view text);
+
+// Text that Windows-1251 cannot hold: the first character without a byte in
+// the code page, or malformed UTF-8. Line and Column count from 1, columns in
+// characters; CR LF, LF and a lone CR each end a line. The message is
+// Windows-1251 and names the place and the character's code.
+class TCp1251ConversionError : public std::runtime_error {
+public:
+    TCp1251ConversionError(int line, int column, std::string character, char32_t codePoint);
+
+    int Line() const { return line_; }
+    int Column() const { return column_; }
+    // The character as it stands in the text (UTF-8), or the malformed bytes.
+    const std::string& Character() const { return character_; }
+    // Its code point; 0 for malformed UTF-8.
+    char32_t CodePoint() const { return codePoint_; }
+
+private:
+    int line_;
+    int column_;
+    std::string character_;
+    char32_t codePoint_;
+};
+
+// UTF-8 to Windows-1251 that changes nothing silently: every character must
+// have its byte, or TCp1251ConversionError names the first that has not.
+// The inverse of Cp1251ToUtf8.
+std::string Utf8ToCp1251Exact(std::string_view text);
 
 // The program's own literals are written in UTF-8 in the sources; this turns
 // one into the core's encoding: "Команд: "_cp.

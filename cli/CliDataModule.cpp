@@ -62,10 +62,7 @@ TCliDataModule::~TCliDataModule() {
 
 bool TCliDataModule::LogOn(const TConnectString& logon) {
     TOracleSession& session = dm_->Session();
-    session.SetLogonUsername(logon.Username);
-    session.SetLogonPassword(logon.Password);
-    session.SetLogonDatabase(logon.Database);
-    session.SetConnectMode(logon.Mode);
+    session.SetLogon(logon);
     try {
         session.LogOn();
     } catch (const std::exception& error) {

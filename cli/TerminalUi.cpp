@@ -4,21 +4,17 @@
 
 #include <stdexcept>
 
-#include "app/AppText.h"
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
 #include "base/Cp1251.h"
 #include "base/VlStrUtils.h"
 #include "cli/TerminalText.h"
-#include "oracle/OracleError.h"
 #include "oracle/OracleSession.h"
 
 namespace quillmark::cli {
 
 namespace {
 
-constexpr int kLogonAttempts = 6;
-constexpr int kPasswordExpired = 28001;
 // How long ProcessEvents waits for Ctrl+C before the compile is looked at again.
 constexpr long kEventWaitNanoseconds = 20'000'000;
 
@@ -109,16 +105,6 @@ TWarningResult TTerminalUi::ConfirmCriticalObjects(const TCriticalObjectsFound& 
     return Trim(*answer) == "1" ? TWarningResult::Continue : TWarningResult::Abort;
 }
 
-void TTerminalUi::ReportLogonError(const std::string& message, bool errorsInBoxes) {
-    if (errorsInBoxes || dm_ == nullptr) {
-        ShowError("Ошибка"_cp, message);
-        return;
-    }
-    TVlOracleScript& script = dm_->Script();
-    script.AddLine("Ошибка:\r\n"_cp + Trimmed(message), clRed);
-    script.AddSmallBlankLine(clRed);
-}
-
 std::optional<std::string> TTerminalUi::AskField(const std::string& label,
                                                  const std::string& current, bool secret) {
     std::string prompt = label;
@@ -133,71 +119,38 @@ std::optional<std::string> TTerminalUi::AskField(const std::string& label,
 }
 
 int TTerminalUi::DatabaseLogon(TOracleSession& session, bool errorsInBoxes) {
-    const auto notConnectedResult = [&session] { return session.Connected() ? 2 : 7; };
     if (options_.Input == nullptr) {
         ErrLine(TerminalText(
             "Подключение к базе данных: нет терминала, чтобы спросить имя пользователя, пароль и базу данных"_cp));
-        return notConnectedResult();
+        return session.Connected() ? kLogonCancelled : kLogonFailed;
     }
-    for (int attempt = 0; attempt < kLogonAttempts; ++attempt) {
-        ClearStatusLine();
-        Terminal().Write(TerminalText("Подключение к базе данных (Ctrl+D — отмена)"_cp) + "\n");
-        const std::optional<std::string> user =
-            AskField("Имя пользователя"_cp, session.LogonUsername(), false);
-        if (!user) {
-            return notConnectedResult();
-        }
-        const std::optional<std::string> password =
-            AskField("Пароль"_cp, session.LogonPassword(), true);
-        if (!password) {
-            return notConnectedResult();
-        }
-        const std::optional<std::string> database =
-            AskField("База данных"_cp, session.LogonDatabase(), false);
-        if (!database) {
-            return notConnectedResult();
-        }
-        session.SetLogonUsername(*user);
-        session.SetLogonPassword(*password);
-        session.SetLogonDatabase(*database);
-        try {
-            session.LogOn();
-            if (!session.LogonWarning().empty()) {
-                ShowError("Внимание"_cp, session.LogonWarning());
-            }
-            return 1;
-        } catch (const EOracleError& error) {
-            ReportLogonError(error.what(), errorsInBoxes);
-            if (error.ErrorCode() != kPasswordExpired) {
-                continue;
-            }
-        }
-        // The password has expired: a new one, then the logon again.
-        std::string oldPassword;
-        std::string newPassword;
-        if (!ChangePasswordDialog(UpperCase1251(session.LogonUsername()), oldPassword, newPassword,
-                                  false)) {
-            if (dm_ != nullptr) {
-                dm_->Script().AddLine("Пароль не изменён"_cp, clRed);
-                dm_->Script().AddSmallBlankLine(clRed);
-            }
-            continue;
-        }
-        try {
-            session.ChangePassword(newPassword);
-            if (dm_ != nullptr) {
-                dm_->Script().AddLine("Пароль изменён"_cp, clRed);
-                dm_->Script().AddSmallBlankLine(clRed);
-            }
-            if (!session.Connected()) {
-                session.LogOn();
-            }
-            return 1;
-        } catch (const EOracleError& error) {
-            ReportLogonError(error.what(), errorsInBoxes);
-        }
+    return DatabaseLogonLoop(session, errorsInBoxes, *this,
+                             dm_ != nullptr ? &dm_->Script() : nullptr);
+}
+
+bool TTerminalUi::ShowLogonDialog(TLogonFields& fields, TLogonFocus) {
+    ClearStatusLine();
+    Terminal().Write(TerminalText("Подключение к базе данных (Ctrl+D — отмена)"_cp) + "\n");
+    const std::optional<std::string> user = AskField("Имя пользователя"_cp, fields.UserName, false);
+    if (!user) {
+        return false;
     }
-    return notConnectedResult();
+    const std::optional<std::string> password = AskField("Пароль"_cp, fields.Password, true);
+    if (!password) {
+        return false;
+    }
+    const std::optional<std::string> database = AskField("База данных"_cp, fields.Database, false);
+    if (!database) {
+        return false;
+    }
+    fields.UserName = *user;
+    fields.Password = *password;
+    fields.Database = *database;
+    return true;
+}
+
+void TTerminalUi::ShowLogonBox(const std::string& title, const std::string& text) {
+    ShowError(title, text);
 }
 
 bool TTerminalUi::ChangePasswordDialog(const std::string& userName, std::string& oldPassword,
@@ -206,33 +159,37 @@ bool TTerminalUi::ChangePasswordDialog(const std::string& userName, std::string&
         throw std::runtime_error(
             "Смена пароля пользователя: нет терминала, чтобы спросить новый пароль"_cp);
     }
+    return RunChangePasswordDialog(*this, userName, oldPassword, password, ownPassword);
+}
+
+bool TTerminalUi::ShowPasswordDialog(const std::string& caption, bool askOld,
+                                     TPasswordFields& fields) {
     ClearStatusLine();
-    Terminal().Write(
-        TerminalText("Смена пароля пользователя "_cp + userName + " (Ctrl+D — отмена)"_cp) + "\n");
-    for (;;) {
-        std::string oldField;
-        if (oldPassword == "*") {
-            const std::optional<std::string> answer = Ask("Старый пароль: "_cp, false);
-            if (!answer) {
-                return false;
-            }
-            oldField = *answer;
-        }
-        const std::optional<std::string> fresh = Ask("Новый пароль: "_cp, false);
-        if (!fresh) {
+    Terminal().Write(TerminalText(caption + " (Ctrl+D — отмена)"_cp) + "\n");
+    TPasswordFields typed;
+    if (askOld) {
+        const std::optional<std::string> answer = Ask("Старый пароль: "_cp, false);
+        if (!answer) {
             return false;
         }
-        const std::optional<std::string> repeated = Ask("Повторить пароль: "_cp, false);
-        if (!repeated) {
-            return false;
-        }
-        if (SameText1251(*fresh, *repeated)) {
-            password = *fresh;
-            oldPassword = ownPassword ? oldField : *fresh;
-            return true;
-        }
-        Terminal().Write(TerminalText("Введённые пароли не совпадают"_cp) + "\n");
+        typed.OldPassword = *answer;
     }
+    const std::optional<std::string> fresh = Ask("Новый пароль: "_cp, false);
+    if (!fresh) {
+        return false;
+    }
+    const std::optional<std::string> repeated = Ask("Повторить пароль: "_cp, false);
+    if (!repeated) {
+        return false;
+    }
+    typed.NewPassword = *fresh;
+    typed.RepeatPassword = *repeated;
+    fields = std::move(typed);
+    return true;
+}
+
+void TTerminalUi::ShowPasswordMismatch(const std::string&, const std::string& text) {
+    Terminal().Write(TerminalText(text) + "\n");
 }
 
 void TTerminalUi::SetStatusText(const std::string& text) {

@@ -8,7 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include "app/LogonLoop.h"
 #include "app/MainUi.h"
+#include "app/PasswordChange.h"
 #include "cli/InterruptSignal.h"
 #include "cli/TerminalInput.h"
 
@@ -29,7 +31,9 @@ struct TTerminalUiOptions {
     bool AssumeYes = false;
 };
 
-class TTerminalUi : public TMainUi {
+// The logon and password dialogs are the core's loops over questions on the
+// terminal.
+class TTerminalUi : public TMainUi, private TLogonForm, private TPasswordForm {
 public:
     explicit TTerminalUi(const TTerminalUiOptions& options);
     TTerminalUi(const TTerminalUi&) = delete;
@@ -64,7 +68,15 @@ public:
 private:
     // Writes a line (UTF-8) on Err.
     void ErrLine(const std::string& utf8);
-    void ReportLogonError(const std::string& message, bool errorsInBoxes);
+    // TLogonForm: the three fields asked in turn, an empty answer keeping
+    // the field; the end of input (Ctrl+D) cancels.
+    bool ShowLogonDialog(TLogonFields& fields, TLogonFocus focus) override;
+    void ShowLogonBox(const std::string& title, const std::string& text) override;
+    void OutputChanged() override {}
+    // TPasswordForm.
+    bool ShowPasswordDialog(const std::string& caption, bool askOld,
+                            TPasswordFields& fields) override;
+    void ShowPasswordMismatch(const std::string& title, const std::string& text) override;
     // The terminal, once everything printed so far is written: Err is
     // flushed, and with it the script's output tied to it.
     TTerminalInput& Terminal();

@@ -230,10 +230,7 @@ void ExecuteConnectCommand(TVlOracleScript& script, TVlOracleCommand& command, T
             "Для подключения не хватает имени пользователя, пароля или базы данных"_cp);
     }
     TOracleSession& session = ScriptSession(script);
-    session.SetLogonUsername(parts.Username);
-    session.SetLogonPassword(parts.Password);
-    session.SetLogonDatabase(parts.Database);
-    session.SetConnectMode(parts.Mode);
+    session.SetLogon(parts);
     if (!complete) {
         // The front end asks for what is missing and logs on.
         script.OnLogon(session);

@@ -48,10 +48,7 @@ void TVlOracleScript::SetAutoTrace(TAutoTraceSet autoTrace) {
             throw std::logic_error("Для статистики нужен сеанс скрипта"_cp);
         }
         std::unique_ptr<TOracleSession> statistics = session_->CreateSession();
-        statistics->SetLogonUsername(session_->LogonUsername());
-        statistics->SetLogonPassword(session_->LogonPassword());
-        statistics->SetLogonDatabase(session_->LogonDatabase());
-        statistics->SetConnectMode(session_->ConnectMode());
+        statistics->SetLogon(session_->Logon());
         statistics->LogOn();
         statisticsQuery_ = std::make_unique<TOracleQuery>(statistics.get());
         statisticsSession_ = std::move(statistics);

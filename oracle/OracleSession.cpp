@@ -7,6 +7,38 @@
 
 namespace quillmark {
 
+namespace {
+
+// A cursor whose fetches go through the call runner of its session.
+class TRunnerCursor : public TOracleCursor {
+public:
+    TRunnerCursor(std::unique_ptr<TOracleCursor> cursor, std::shared_ptr<TCallRunner> runner)
+        : cursor_(std::move(cursor)), runner_(std::move(runner)) {}
+
+    int FunctionCode() const override { return cursor_->FunctionCode(); }
+    int64_t RowsProcessed() const override { return cursor_->RowsProcessed(); }
+    int WarningFlags() const override { return cursor_->WarningFlags(); }
+    const std::vector<TColumnInfo>& Columns() const override { return cursor_->Columns(); }
+    bool Fetch(TOracleRow& row) override {
+        bool fetched = false;
+        runner_->Run([&] { fetched = cursor_->Fetch(row); });
+        return fetched;
+    }
+
+private:
+    std::unique_ptr<TOracleCursor> cursor_;
+    std::shared_ptr<TCallRunner> runner_;
+};
+
+}  // namespace
+
+void TOracleSession::SetLogon(const TConnectString& logon) {
+    logonUsername_ = logon.Username;
+    logonPassword_ = logon.Password;
+    logonDatabase_ = logon.Database;
+    connectMode_ = logon.Mode;
+}
+
 void TOracleSession::LogOn() {
     LogOff();
     TConnectString parts = SplitConnectString(logonUsername_);
@@ -22,7 +54,7 @@ void TOracleSession::LogOn() {
     }
     logonWarning_.clear();
     auditSessionId_.reset();
-    DoLogOn();
+    RunCall([this] { DoLogOn(); });
     if (AfterLogOn) {
         AfterLogOn(*this);
     }
@@ -33,12 +65,12 @@ void TOracleSession::LogOff() {
         return;
     }
     auditSessionId_.reset();
-    DoLogOff();
+    RunCall([this] { DoLogOff(); });
 }
 
 void TOracleSession::ChangePassword(std::string_view username, std::string_view oldPassword,
                                     std::string_view newPassword) {
-    DoChangePassword(username, oldPassword, newPassword);
+    RunCall([&] { DoChangePassword(username, oldPassword, newPassword); });
     if (ascii::SameText(username, logonUsername_)) {
         logonPassword_ = std::string(newPassword);
     }
@@ -52,35 +84,35 @@ void TOracleSession::ChangePassword(std::string_view newPassword) {
 
 void TOracleSession::Commit() {
     CheckConnected();
-    DoCommit();
+    RunCall([this] { DoCommit(); });
 }
 
 std::string TOracleSession::ServerVersion() {
     CheckConnected();
-    return DoServerVersion();
+    return RunCall([this] { return DoServerVersion(); });
 }
 
 void TOracleSession::SetClientInfo(std::string_view clientInfo) {
     CheckConnected();
-    DoSetClientInfo(clientInfo);
+    RunCall([&] { DoSetClientInfo(clientInfo); });
 }
 
 const std::string& TOracleSession::AuditSessionId() {
     CheckConnected();
     if (!auditSessionId_) {
-        auditSessionId_ = DoAuditSessionId();
+        auditSessionId_ = RunCall([this] { return DoAuditSessionId(); });
     }
     return *auditSessionId_;
 }
 
 void TOracleSession::EnableDbmsOutput(int bufferSize) {
     CheckConnected();
-    DoEnableDbmsOutput(bufferSize);
+    RunCall([&] { DoEnableDbmsOutput(bufferSize); });
 }
 
 std::optional<std::string> TOracleSession::DbmsOutputGetLine() {
     CheckConnected();
-    return DoDbmsOutputGetLine();
+    return RunCall([this] { return DoDbmsOutputGetLine(); });
 }
 
 std::vector<std::string> TOracleSession::DatabaseAliases() const {
@@ -96,7 +128,11 @@ std::vector<std::string> TOracleSession::DatabaseAliases() const {
 std::unique_ptr<TOracleCursor> TOracleSession::Execute(std::string_view text,
                                                        std::vector<TOracleVariable>& binds) {
     CheckConnected();
-    return DoExecute(text, binds);
+    std::unique_ptr<TOracleCursor> cursor = RunCall([&] { return DoExecute(text, binds); });
+    if (callRunner_ && cursor) {
+        cursor = std::make_unique<TRunnerCursor>(std::move(cursor), callRunner_);
+    }
+    return cursor;
 }
 
 void TOracleSession::CheckConnected() const {

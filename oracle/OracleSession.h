@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "oracle/CallRunner.h"
 #include "oracle/ConnectString.h"
 #include "oracle/LobLocator.h"
 #include "oracle/OracleCursor.h"
@@ -39,6 +41,11 @@ public:
     void SetLogonDatabase(std::string database) { logonDatabase_ = std::move(database); }
     TConnectMode ConnectMode() const { return connectMode_; }
     void SetConnectMode(TConnectMode mode) { connectMode_ = mode; }
+    // The four logon fields at once: user name, password, database and mode.
+    void SetLogon(const TConnectString& logon);
+    TConnectString Logon() const {
+        return TConnectString{logonUsername_, logonPassword_, logonDatabase_, connectMode_};
+    }
 
     // Logs on with the logon fields, logging off first when connected. A user
     // name holding a whole connect string (SplitConnectString) is split first:
@@ -89,6 +96,13 @@ public:
     // fails with ORA-01013. Does nothing when no call runs.
     void Break() { DoBreak(); }
 
+    // The runner of the server calls: logon, logoff, password change,
+    // commit, the server's version, client info, audit id, DBMS_OUTPUT,
+    // statements and the fetches of the cursors made while it is set. None
+    // (the default): on the calling thread. Changed only while no call runs.
+    void SetCallRunner(std::shared_ptr<TCallRunner> runner) { callRunner_ = std::move(runner); }
+    const std::shared_ptr<TCallRunner>& CallRunner() const { return callRunner_; }
+
 protected:
     // Connects with the logon fields (already split); may SetLogonWarning.
     virtual void DoLogOn() = 0;
@@ -118,6 +132,13 @@ protected:
 
     void SetLogonWarning(std::string warning) { logonWarning_ = std::move(warning); }
 
+    // For sessions that pass their work on to another session (a driver they
+    // hold): runs a statement on Target as a statement object would.
+    static std::unique_ptr<TOracleCursor> ExecuteOn(TOracleSession& target, std::string_view text,
+                                                    std::vector<TOracleVariable>& binds) {
+        return target.Execute(text, binds);
+    }
+
 private:
     friend class TOracleStatement;
 
@@ -125,12 +146,29 @@ private:
                                            std::vector<TOracleVariable>& binds);
     void CheckConnected() const;
 
+    // Function() through the call runner, when there is one.
+    template <class TFunction>
+    auto RunCall(TFunction&& function) {
+        using TResult = decltype(function());
+        if (!callRunner_) {
+            return function();
+        }
+        if constexpr (std::is_void_v<TResult>) {
+            callRunner_->Run(function);
+        } else {
+            std::optional<TResult> result;
+            callRunner_->Run([&] { result.emplace(function()); });
+            return std::move(*result);
+        }
+    }
+
     std::string logonUsername_;
     std::string logonPassword_;
     std::string logonDatabase_;
     TConnectMode connectMode_ = cmNormal;
     std::string logonWarning_;
     std::optional<std::string> auditSessionId_;
+    std::shared_ptr<TCallRunner> callRunner_;
 };
 
 }  // namespace quillmark

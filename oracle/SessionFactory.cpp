@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/AsciiText.h"
 #include "oracle/OracleError.h"
+#include "oracle/SwitchingSession.h"
 
 // The drivers' sessions, once their libraries are part of the build.
 #if QM_HAVE_SANDBOX && __has_include("oracle/sandbox/SandboxSession.h")
@@ -39,18 +39,7 @@ constexpr std::string_view kOracleMissingTail =
     "\"); \xE4\xEE\xF1\xF2\xF3\xEF\xED\xE0 \xE2\xF1\xF2\xF0\xEE\xE5\xED\xED\xE0\xFF "
     "\xE1\xE0\xE7\xE0 SANDBOX (SANDBOX, SANDBOX:\xEA\xE0\xF2\xE0\xEB\xEE\xE3, SANDBOX:MEMORY).";
 
-constexpr std::string_view kSandboxName = "SANDBOX";
-
 }  // namespace
-
-bool IsSandboxDatabase(std::string_view database) {
-    database = ascii::Trim(database);
-    if (database.size() < kSandboxName.size() ||
-        !ascii::SameText(database.substr(0, kSandboxName.size()), kSandboxName)) {
-        return false;
-    }
-    return database.size() == kSandboxName.size() || database[kSandboxName.size()] == ':';
-}
 
 std::unique_ptr<TOracleSession> CreateSession(std::string_view database) {
     if (IsSandboxDatabase(database)) {
@@ -69,6 +58,11 @@ std::unique_ptr<TOracleSession> CreateSession(std::string_view database) {
         std::string(kOracleMissingHead) + std::string(database) + std::string(kOracleMissingTail),
         0);
 #endif
+}
+
+std::unique_ptr<TOracleSession> CreateSwitchingSession() {
+    return std::make_unique<TSwitchingSession>(
+        [](std::string_view database) { return CreateSession(database); });
 }
 
 }  // namespace quillmark

@@ -171,5 +171,24 @@ TEST_F(LogonTest, LogOnAsAHistoryItem) {
     EXPECT_FALSE(Session().Connected());
 }
 
+TEST(HistoryItemTest, LogonRepeatsTheItemWithItsMode) {
+    struct TCase {
+        std::string Mode;
+        TConnectMode Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"", cmNormal},       {"SYSDBA", cmSysDba}, {"SYSOPER", cmSysOper},
+        {"NORMAL", cmNormal}, {"sysdba", cmNormal},
+    };
+    for (const TCase& c : cases) {
+        THistoryItem item;
+        item.UserName = "sys";
+        item.Password = "pw";
+        item.Database = "xe";
+        item.Mode = c.Mode;
+        EXPECT_EQ(item.Logon(), (TConnectString{"sys", "pw", "xe", c.Expected})) << c.Mode;
+    }
+}
+
 }  // namespace
 }  // namespace quillmark

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/RunWorkflow.h"
 #include "app/StoredCodeBackup.h"
+#include "engine/PlainTextOutput.h"
 #include "tests/app/DataModuleFixture.h"
 
 namespace quillmark {
@@ -383,6 +385,73 @@ TEST_F(RunWorkflowTest, AutomaticCompileRunsOnlyWithInvalidObjectsLeft) {
     EXPECT_EQ(std::count(statements.begin(), statements.end(), recomp), 1);
     EXPECT_EQ(ui_.StatusTexts.back(), "Компиляция окончена");
     EXPECT_EQ(StatementsRun().back(), kErrorsSql);
+}
+
+// The window stays alive during a run: the statements run on a worker while
+// the window handles its events, the output arrives piece by piece, and the
+// window breaks the statement that waits and stops the run there.
+TEST_F(RunWorkflowTest, LiveRunIsBrokenFromTheWindowWhileAStatementWaits) {
+    Session().On("update scott.emp set sal = sal").RowsProcessed(14).FunctionCode(5);
+    Session().On("select count(*) from big").WaitsForBreak();
+    TPlainTextOutput output(Dm().Script().Output());
+    std::string outputAtBreak;
+    bool runningAtBreak = false;
+    int eventCalls = 0;
+    ui_.OnProcessEvents = [&] {
+        ++eventCalls;
+        // The second statement's echo is printed before it is sent; a
+        // window that never sees it still ends the wait, and the test fails.
+        const bool echoed = output.Text().find("select count(*) from big") != std::string::npos;
+        if (outputAtBreak.empty() && (echoed || eventCalls > 3000)) {
+            outputAtBreak = Cp1251ToUtf8(output.Text());
+            runningAtBreak = Dm().Running();
+            Dm().actRunBreak();
+        }
+    };
+    EXPECT_FALSE(Dm().Running());
+    Dm().LiveRun = true;
+    Dm().actRun(
+        ScriptLines("update scott.emp set sal = sal;\n"
+                    "select count(*) from big;\n"
+                    "delete from scott.emp;\n"));
+    EXPECT_FALSE(Dm().Running());
+    EXPECT_TRUE(runningAtBreak);
+    EXPECT_NE(outputAtBreak.find("update scott.emp set sal = sal"), std::string::npos)
+        << outputAtBreak;
+    EXPECT_NE(outputAtBreak.find("select count(*) from big"), std::string::npos) << outputAtBreak;
+    EXPECT_EQ(outputAtBreak.find("ORA-01013"), std::string::npos) << outputAtBreak;
+    EXPECT_NE(output.Text().find("ORA-01013"), std::string::npos) << Cp1251ToUtf8(output.Text());
+    ASSERT_EQ(RowTexts().size(), 3u);
+    EXPECT_TRUE(RowTexts()[0].ends_with(" Ок")) << RowTexts()[0];
+    EXPECT_TRUE(RowTexts()[1].ends_with(" Ошибка")) << RowTexts()[1];
+    EXPECT_TRUE(RowTexts()[2].ends_with(" Не выполнена")) << RowTexts()[2];
+    const std::vector<std::string> statements = StatementsRun();
+    EXPECT_EQ(std::find(statements.begin(), statements.end(), "delete from scott.emp"),
+              statements.end());
+    // The session works on this thread again after the run.
+    Session().On("select 1 from dual").Columns({{"1", ftInteger, 0}}).Row({1}).FunctionCode(4);
+    ui_.OnProcessEvents = nullptr;
+    eventCalls = 0;
+    TOracleQuery query(&Dm().Session());
+    query.SetSQL("select 1 from dual");
+    query.Execute();
+    EXPECT_EQ(query.Field(0).AsText(), "1");
+    EXPECT_EQ(Dm().Session().CallRunner(), nullptr);
+}
+
+TEST_F(RunWorkflowTest, RelativeScriptsAreFoundBesideTheOpenFile) {
+    const fs::path scripts = folder_.Path() / "scripts";
+    fs::create_directories(scripts);
+    std::ofstream(scripts / "part.sql", std::ios::binary) << "select 2 from dual;\r\n";
+    Session().On("select 2 from dual").Columns({{"2", ftInteger, 0}}).Row({2}).FunctionCode(4);
+    Dm().SetScriptFile(scripts / "main.sql");
+    EXPECT_EQ(Dm().Journal().CurrentFileName(), (scripts / "main.sql").string());
+    Dm().actRun(ScriptLines("@part.sql\n"));
+    const std::vector<std::string> statements = StatementsRun();
+    EXPECT_NE(std::find(statements.begin(), statements.end(), "select 2 from dual"),
+              statements.end());
+    Dm().SetScriptFile({});
+    EXPECT_EQ(Dm().Journal().CurrentFileName(), "");
 }
 
 }  // namespace

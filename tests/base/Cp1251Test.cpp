@@ -2,6 +2,9 @@
 
 #include <iconv.h>
 
+#include <string>
+#include <vector>
+
 #include "base/Cp1251.h"
 
 namespace quillmark {
@@ -58,6 +61,72 @@ TEST(Cp1251Test, AnyPlaceInALongAsciiRunConverts) {
         EXPECT_EQ(Cp1251ToUtf8(text), std::string(at, 'a') + "А" + std::string(19 - at, 'a')) << at;
     }
     EXPECT_EQ(Cp1251ToUtf8("0123456789abcdefgh\xFF"), "0123456789abcdefghя");
+}
+
+struct TExactCase {
+    std::string Text;   // UTF-8
+    std::string Bytes;  // Windows-1251
+};
+
+TEST(Cp1251Test, ExactConversionOfTextTheCodePageHolds) {
+    const std::vector<TExactCase> cases = {
+        {"select 1 from dual;\r\n", "select 1 from dual;\r\n"},
+        {"Таблица", "\xD2\xE0\xE1\xEB\xE8\xF6\xE0"},
+        {"ёЁ", "\xB8\xA8"},
+        {"№ 5", "\xB9 5"},
+        {"€", "\x88"},
+        {"", ""},
+    };
+    for (const TExactCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(Utf8ToCp1251Exact(c.Text), c.Bytes);
+    }
+    // Every byte goes there and back.
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        all += static_cast<char>(byte);
+    }
+    EXPECT_EQ(Utf8ToCp1251Exact(Cp1251ToUtf8(all)), all);
+}
+
+struct TRefusedCase {
+    std::string Text;  // UTF-8 or malformed bytes
+    int Line;
+    int Column;
+    std::string Character;
+    char32_t CodePoint;
+    std::string Message;  // UTF-8
+};
+
+TEST(Cp1251Test, ExactConversionNamesTheFirstCharacterItLacks) {
+    const std::vector<TRefusedCase> cases = {
+        {"日本", 1, 1, "日", 0x65E5,
+         "Строка 1, позиция 1: символ U+65E5 нельзя записать в кодировке Windows-1251"},
+        {"select\r\n  'Ёж ✓' x✗\r\n", 2, 7, "✓", 0x2713,
+         "Строка 2, позиция 7: символ U+2713 нельзя записать в кодировке Windows-1251"},
+        {"a\nb\rc\r\nd😀", 4, 2, "😀", 0x1F600,
+         "Строка 4, позиция 2: символ U+1F600 нельзя записать в кодировке Windows-1251"},
+        {"ok\xFF", 1, 3, "\xFF", 0,
+         "Строка 1, позиция 3: неверная последовательность байтов UTF-8"},
+        {"\xD0", 1, 1, "\xD0", 0, "Строка 1, позиция 1: неверная последовательность байтов UTF-8"},
+        {"x\xC0\xAF", 1, 2, "\xC0\xAF", 0,
+         "Строка 1, позиция 2: неверная последовательность байтов UTF-8"},
+        {"\xED\xA0\x80", 1, 1, "\xED\xA0\x80", 0,
+         "Строка 1, позиция 1: неверная последовательность байтов UTF-8"},
+    };
+    for (const TRefusedCase& c : cases) {
+        SCOPED_TRACE(c.Message);
+        try {
+            Utf8ToCp1251Exact(c.Text);
+            ADD_FAILURE() << "converted";
+        } catch (const TCp1251ConversionError& error) {
+            EXPECT_EQ(error.Line(), c.Line);
+            EXPECT_EQ(error.Column(), c.Column);
+            EXPECT_EQ(error.Character(), c.Character);
+            EXPECT_EQ(error.CodePoint(), c.CodePoint);
+            EXPECT_EQ(Cp1251ToUtf8(error.what()), c.Message);
+        }
+    }
 }
 
 }  // namespace

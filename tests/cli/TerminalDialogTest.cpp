@@ -159,8 +159,8 @@ TEST_F(TerminalDialogTest, ConnectAndPasswordAskOnTheTerminalWithoutEchoingPassw
     terminal.Type("first-secret\n");
     ASSERT_TRUE(terminal.WaitFor("База данных: ")) << terminal.Screen();
     terminal.Type(Database() + "\n");
-    // PASSWORD: two different entries are refused, then two equal ones
-    // (letter case aside) are taken.
+    // PASSWORD: two different entries are refused, so are two that differ
+    // in letter case only; then two equal ones are taken.
     ASSERT_TRUE(terminal.WaitFor("Новый пароль: ")) << terminal.Screen();
     terminal.Type("second-Secret\n");
     ASSERT_TRUE(terminal.WaitFor("Повторить пароль: ")) << terminal.Screen();
@@ -170,6 +170,11 @@ TEST_F(TerminalDialogTest, ConnectAndPasswordAskOnTheTerminalWithoutEchoingPassw
     terminal.Type("second-secret\n");
     ASSERT_TRUE(terminal.WaitFor("Повторить пароль: ")) << terminal.Screen();
     terminal.Type("SECOND-SECRET\n");
+    ASSERT_TRUE(terminal.WaitFor("Введённые пароли не совпадают")) << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitFor("Новый пароль: ")) << terminal.Screen();
+    terminal.Type("second-secret\n");
+    ASSERT_TRUE(terminal.WaitFor("Повторить пароль: ")) << terminal.Screen();
+    terminal.Type("second-secret\n");
     EXPECT_EQ(terminal.Finish(), 0) << terminal.Screen();
 
     const std::string& screen = terminal.Screen();
