@@ -1,6 +1,6 @@
 #include "app/gui/GuiText.h"
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark::gui {
 

@@ -18,7 +18,7 @@
 
 #include "app/AppText.h"
 #include "app/LogonHistory.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/gui/CommandListView.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
@@ -79,6 +79,8 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BuildContextMenus();
 
     dm_ = std::make_unique<TMainDM>(std::move(options.Session), settings_, *this);
+    // A run keeps the window's events going; its output shows as it comes.
+    dm_->LiveRun = true;
     dm_->Script().Output().AddObserver([this](const TOutputPiece& piece) { ShowPiece(piece); });
     dm_->Journal().CurrentFileName = [this] { return ToCore(currentFileName_); };
 
@@ -362,7 +364,7 @@ void TMainForm::Run() {
 
 void TMainForm::RunBreak() {
     if (running_) {
-        dm_->Session().Break();
+        dm_->actRunBreak();
     }
 }
 

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/gui/CommandListView.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
@@ -14,9 +14,9 @@
 #include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
 #include "app/gui/ScriptEncoding.h"
-#include "engine/AtomicFile.h"
-#include "engine/Cp1251.h"
-#include "engine/TextLines.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 
 namespace quillmark::gui {
 
@@ -151,7 +151,7 @@ TStringList TMainForm::ScriptLinesForCore() const {
 void TMainForm::SetCurrentFileName(const QString& path) {
     currentFileName_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     // "@" finds files beside the open script.
-    dm_->Script().ScriptFile = currentFileName_.toStdString();
+    dm_->SetScriptFile(currentFileName_.toStdString());
     UpdateTitle();
 }
 

@@ -4,15 +4,15 @@
 #include <QTabWidget>
 
 #include "app/AppText.h"
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/gui/GuiText.h"
 #include "app/gui/LogonDialog.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/MessageBoxes.h"
 #include "app/gui/PasswordDialog.h"
 #include "app/gui/WarningDialog.h"
-#include "engine/Cp1251.h"
-#include "engine/VlStrUtils.h"
+#include "base/Cp1251.h"
+#include "base/VlStrUtils.h"
 #include "oracle/ConnectString.h"
 #include "oracle/OracleError.h"
 

@@ -5,9 +5,9 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "app/RegistryLayout.h"
-#include "app/Settings.h"
-#include "app/SettingsKey.h"
+#include "settings/RegistryLayout.h"
+#include "settings/Settings.h"
+#include "settings/SettingsKey.h"
 #include "app/gui/GuiText.h"
 #include "app/gui/MainForm.h"
 

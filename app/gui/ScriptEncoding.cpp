@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <stdexcept>
 
-#include "engine/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace quillmark::gui {
 namespace {

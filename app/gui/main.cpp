@@ -7,13 +7,12 @@
 #include <exception>
 #include <memory>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/MessageBoxes.h"
-#include "app/qt/QtSettingsStore.h"
-#include "oracle/ConnectString.h"
+#include "settings/qt/QtSettingsStore.h"
 #include "oracle/SessionFactory.h"
 
 namespace {
@@ -25,9 +24,9 @@ int RunProgram(const QStringList& arguments) {
     TSettings settings;
     TQtSettingsStore store;
     const QString logon = arguments.size() > 1 ? arguments.at(1) : QString();
-    const std::string database = SplitConnectString(gui::ToCore(logon)).Database;
     gui::TMainFormOptions options;
-    options.Session = CreateSession(database.empty() ? kDefaultDatabase : database);
+    // The sandbox or the Oracle client, by the database of each logon.
+    options.Session = CreateSwitchingSession();
     options.Settings = &settings;
     options.Store = &store;
     options.Chooser = &chooser;

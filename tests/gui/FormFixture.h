@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "app/gui/MainForm.h"
 #include "tests/gui/GuiFakes.h"
 

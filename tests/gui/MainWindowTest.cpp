@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/MemorySettingsStore.h"
+#include "settings/MemorySettingsStore.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/ScriptEditor.h"
 #include "tests/gui/FormFixture.h"
