@@ -1,0 +1,205 @@
+// The main window: menus, toolbar, the pages "Скрипт", "Вывод",
+// "Изменяемые", "Зависимые", "Инвалидные", "Журнал", the counts panel and the
+// status bar. It only shows and asks: the work is the data module's, and the
+// window is the data module's front end (TMainUi).
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/MainDM.h"
+#include "app/MainUi.h"
+#include "app/gui/MainActions.h"
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace quillmark {
+class TSettings;
+class TSettingsStore;
+}  // namespace quillmark
+
+namespace quillmark::gui {
+
+class TCommandListView;
+class TFileChooser;
+class TMessageBoxes;
+class TOutputView;
+class TScriptEditor;
+
+struct TMainFormOptions {
+    // The session of the data module (not connected).
+    std::unique_ptr<TOracleSession> Session;
+    TSettings* Settings = nullptr;
+    // Where the window state, the recent files and the settings are read at
+    // creation and written at close; null: nothing is read or written.
+    TSettingsStore* Store = nullptr;
+    TFileChooser* Chooser = nullptr;
+    TMessageBoxes* Boxes = nullptr;
+};
+
+class TMainForm : public QMainWindow, public TMainUi {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(TMainFormOptions options, QWidget* parent = nullptr);
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+    ~TMainForm() override;
+
+    // The logon of the window's creation: with no argument the logon dialog
+    // (errors in boxes), otherwise the argument as the logon (a connect
+    // string logs on directly; a user name, or a user and database without a
+    // password, opens the dialog prefilled). When connected: "Скрипт" page,
+    // the invalid objects, the compile type. False when the program is to end
+    // (not connected after the dialog).
+    bool LogOnAtStart(const QString& argument);
+
+    // --- Parts, for the program and its tests
+    TMainDM& Dm() { return *dm_; }
+    const TMainActions& Actions() const { return actions_; }
+    TScriptEditor& Editor() { return *editor_; }
+    TCommandListView& CommandList() { return *commandList_; }
+    TOutputView& OutputPage() { return *output_; }
+    QTabWidget& Pages() { return *pages_; }
+    QComboBox& LogonHistoryBox() { return *logonHistory_; }
+    QMenu& ReopenMenu() { return *reopenMenu_; }
+    QToolButton& OpenButton() { return *openButton_; }
+    QWidget& CountsPanel() { return *countsPanel_; }
+    // lCommandCount, lObjectCount, lDependentCount, lInvalidCount, lErrorCount.
+    QLabel& CountLabel(int index);
+    // The three status-bar panels.
+    QLabel& StatusPanel(int index);
+    // The full path of the file in the editor; empty while untitled.
+    const QString& CurrentFileName() const { return currentFileName_; }
+    // Whether a script runs.
+    bool Running() const { return running_; }
+
+    // --- File commands (each asks first about unsaved text where it would drop it)
+    void FileNew();
+    // Opens Path (the Open dialog's acceptance).
+    void OpenFile(const QString& path);
+    // Reopens a recent file: loaded and marked modified; the page stays.
+    void ReopenFile(const QString& path);
+    // False when nothing was written (cancelled, or the text has characters
+    // Windows-1251 lacks: then an error is raised).
+    bool Save();
+    bool SaveAs();
+    // "Сохранить изменения?" when the text is modified: true to go on (saved
+    // or discarded), false to keep everything as it is.
+    bool ConfirmDropText();
+
+    // --- TMainUi
+    void ShowError(const std::string& title, const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    TWarningResult ConfirmCriticalObjects(const TCriticalObjectsFound& found) override;
+    int DatabaseLogon(TOracleSession& session, bool errorsInBoxes) override;
+    bool ChangePasswordDialog(const std::string& userName, std::string& oldPassword,
+                              std::string& password, bool ownPassword) override;
+    void SetStatusText(const std::string& text) override;
+    void SetWaitCursor(bool waiting) override;
+    void ProcessEvents() override;
+    void Beep() override;
+    void ShowScriptPage() override;
+    void Changed(TMainView view) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Runs Action; an error escaping it is shown in the application's error
+    // box (title "Quillmark for Oracle"), never passed on to Qt.
+    void Guarded(const std::function<void()>& action);
+    void Connect(QAction* action, void (TMainForm::*handler)());
+
+    void BuildPages();
+    void BuildToolBar();
+    void BuildCountsPanel();
+    void BuildStatusBar();
+    void BuildContextMenus();
+    void ConnectActions();
+
+    // Action handlers.
+    void Logon();
+    void OpenWithDialog();
+    void SaveCommand();
+    void SaveAsCommand();
+    void EditCommand(const char* slot);
+    void ClearOutput();
+    void ToggleLog();
+    void Run();
+    void RunBreak();
+    void CompileAll();
+    void CompileBreak();
+    void Refresh();
+    void InvalidRefresh();
+    void LogonHistoryActivated(int index);
+
+    // The editor's text in Windows-1251; raises an error naming the first
+    // character the code page lacks.
+    std::string ScriptTextForCore() const;
+    TStringList ScriptLinesForCore() const;
+    // Loads the editor from Path; the name, title and recent list are the
+    // caller's (they change only after a successful load).
+    void LoadEditor(const QString& path);
+    void WriteFile(const QString& path);
+    void SetCurrentFileName(const QString& path);
+    void AddRecentFile(const QString& path);
+    void RebuildRecentMenus();
+    void UpdateTitle();
+    void ReloadOutput();
+    // Shows a piece the script printed on the "Вывод" page as it comes.
+    void ShowPiece(const TOutputPiece& piece);
+    void UpdateCounts();
+    void UpdateLogonHistory();
+    // Enables and disables the actions for the state of run and compile.
+    void UpdateActionStates();
+    void ApplyLogToggle();
+    void RestoreWindowState();
+    void RestoreRecentFiles();
+    void SaveWindowState();
+
+    TSettings& settings_;
+    TSettingsStore* store_;
+    TFileChooser& chooser_;
+    TMessageBoxes& boxes_;
+    TMainActions actions_;
+    TScriptEditor* editor_ = nullptr;
+    TCommandListView* commandList_ = nullptr;
+    TOutputView* output_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QWidget* logPage_ = nullptr;
+    QComboBox* logonHistory_ = nullptr;
+    QMenu* reopenMenu_ = nullptr;
+    QMenu* openDropDown_ = nullptr;
+    QToolButton* openButton_ = nullptr;
+    QWidget* countsPanel_ = nullptr;
+    QList<QLabel*> countLabels_;
+    QList<QLabel*> statusPanels_;
+    QMenu* editMenu_ = nullptr;
+    QMenu* outputMenu_ = nullptr;
+    // Wakes the event wait of ProcessEvents while a compile or a run goes on.
+    QTimer pollTimer_;
+    // Shows the output printed so far while a script runs.
+    QTimer outputTimer_;
+    bool outputPending_ = false;
+    std::unique_ptr<TMainDM> dm_;
+    QString currentFileName_;
+    QStringList recentFiles_;
+    int checkedRecent_ = -1;
+    int filterIndex_ = 0;
+    bool running_ = false;
+    bool firstShown_ = false;
+};
+
+}  // namespace quillmark::gui

@@ -1,0 +1,221 @@
+// The main window's file commands: New, Open, reopen, Save, Save As, the
+// recent-files menus and the title.
+#include <QFileInfo>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "settings/Settings.h"
+#include "app/gui/CommandListView.h"
+#include "app/gui/FileChooser.h"
+#include "app/gui/GuiText.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/MessageBoxes.h"
+#include "app/gui/OutputView.h"
+#include "app/gui/ScriptEditor.h"
+#include "app/gui/ScriptEncoding.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
+
+namespace quillmark::gui {
+
+bool TMainForm::ConfirmDropText() {
+    if (!editor_->TextModified()) {
+        return true;
+    }
+    const QString name = currentFileName_.isEmpty() ? QStringLiteral("Untitled.sql")
+                                                    : QFileInfo(currentFileName_).fileName();
+    switch (boxes_.AskSaveChanges(
+        this, QStringLiteral("Сохранить изменения в файле ") + name + QStringLiteral("?"))) {
+        case TSaveAnswer::Save: {
+            bool saved = false;
+            Guarded([this, &saved] { saved = Save(); });
+            return saved;
+        }
+        case TSaveAnswer::Discard:
+            return true;
+        case TSaveAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+void TMainForm::FileNew() {
+    if (!ConfirmDropText()) {
+        return;
+    }
+    editor_->NewText();
+    output_->Clear();
+    commandList_->SetRows({});
+    SetCurrentFileName({});
+    dm_->odsObjects().Close();
+    dm_->odsDependent().Close();
+    ShowScriptPage();
+    UpdateActionStates();
+}
+
+void TMainForm::OpenWithDialog() {
+    if (!ConfirmDropText()) {
+        return;
+    }
+    int filterIndex = filterIndex_;
+    const std::optional<QString> path =
+        chooser_.OpenScript(this, FromCore(settings_.ScriptDirectory()), filterIndex);
+    if (!path) {
+        return;
+    }
+    filterIndex_ = filterIndex;
+    LoadEditor(*path);
+    SetCurrentFileName(*path);
+    AddRecentFile(*path);
+    ShowScriptPage();
+    Refresh();
+}
+
+void TMainForm::OpenFile(const QString& path) {
+    Guarded([this, &path] {
+        if (!ConfirmDropText()) {
+            return;
+        }
+        LoadEditor(path);
+        SetCurrentFileName(path);
+        AddRecentFile(path);
+        ShowScriptPage();
+        Refresh();
+    });
+}
+
+void TMainForm::ReopenFile(const QString& path) {
+    Guarded([this, &path] {
+        if (!ConfirmDropText()) {
+            return;
+        }
+        // The name and the recent list change only once the file is loaded.
+        LoadEditor(path);
+        editor_->MarkModified();
+        SetCurrentFileName(path);
+        AddRecentFile(path);
+        Refresh();
+    });
+    // A click toggled the item's check mark; the list shows the file's entry.
+    RebuildRecentMenus();
+}
+
+bool TMainForm::Save() {
+    if (currentFileName_.isEmpty()) {
+        return SaveAs();
+    }
+    UpdateTitle();
+    WriteFile(currentFileName_);
+    editor_->SetUnmodified();
+    return true;
+}
+
+bool TMainForm::SaveAs() {
+    const std::optional<QString> path = chooser_.SaveScriptAs(this, currentFileName_);
+    if (!path) {
+        return false;
+    }
+    // The text is checked before the name changes.
+    ScriptTextToCp1251(editor_->text());
+    SetCurrentFileName(*path);
+    return Save();
+}
+
+void TMainForm::SaveCommand() {
+    Save();
+}
+
+void TMainForm::SaveAsCommand() {
+    SaveAs();
+}
+
+void TMainForm::LoadEditor(const QString& path) {
+    const std::string bytes = ReadScriptFile(path.toStdString());
+    editor_->LoadText(FromCore(bytes));
+}
+
+void TMainForm::WriteFile(const QString& path) {
+    WriteFileAtomically(path.toStdString(), ScriptTextToCp1251(editor_->text()));
+}
+
+std::string TMainForm::ScriptTextForCore() const {
+    return ScriptTextToCp1251(editor_->text());
+}
+
+TStringList TMainForm::ScriptLinesForCore() const {
+    return SplitLines(ScriptTextForCore());
+}
+
+void TMainForm::SetCurrentFileName(const QString& path) {
+    currentFileName_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    // "@" finds files beside the open script.
+    dm_->SetScriptFile(currentFileName_.toStdString());
+    UpdateTitle();
+}
+
+void TMainForm::UpdateTitle() {
+    const QString name = currentFileName_.isEmpty() ? QStringLiteral("Untitled.sql ")
+                                                    : QFileInfo(currentFileName_).fileName();
+    const QString caption = QStringLiteral("Quillmark for Oracle - ") + name;
+    setWindowTitle(caption);
+    // One title per window here: the icon text carries the application title.
+    setWindowIconText(dm_->CurrentLogon() == nullptr
+                          ? caption
+                          : caption + QStringLiteral(" - ") + FromCore(dm_->GetUserName()) +
+                                QStringLiteral("@") + FromCore(dm_->LogonDatabase()));
+}
+
+void TMainForm::AddRecentFile(const QString& path) {
+    const int count = std::max(settings_.RecentFilesCount, 1);
+    int position = -1;
+    for (int i = 0; i < recentFiles_.size(); ++i) {
+        if (recentFiles_[i].compare(path, Qt::CaseInsensitive) == 0) {
+            position = i;
+            break;
+        }
+    }
+    if (position < 0) {
+        recentFiles_.prepend(path);
+        position = 0;
+    }
+    while (recentFiles_.size() > count) {
+        recentFiles_.removeLast();
+    }
+    checkedRecent_ = position;
+    RebuildRecentMenus();
+}
+
+void TMainForm::RebuildRecentMenus() {
+    reopenMenu_->clear();
+    openDropDown_->clear();
+    for (int i = 0; i < recentFiles_.size(); ++i) {
+        QString caption = QString::number(i + 1) + QStringLiteral(". ") + recentFiles_[i];
+        // "&" would be taken for a mnemonic.
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        for (QMenu* menu : {reopenMenu_, openDropDown_}) {
+            QAction* item = menu->addAction(caption);
+            item->setData(recentFiles_[i]);
+            item->setCheckable(true);
+            item->setChecked(i == checkedRecent_);
+            const QString path = recentFiles_[i];
+            connect(item, &QAction::triggered, this, [this, path] { ReopenFile(path); });
+        }
+    }
+    const bool any = !recentFiles_.isEmpty();
+    reopenMenu_->setEnabled(any);
+    // The Open button shows its arrow only with a list.
+    openButton_->setMenu(any ? openDropDown_ : nullptr);
+}
+
+void TMainForm::ReloadOutput() {
+    outputPending_ = false;
+    // The view receives every printed piece; an emptied buffer empties it.
+    if (dm_->Script().Output().OutputLines().empty()) {
+        output_->Clear();
+    }
+    output_->CaretToEnd();
+}
+
+}  // namespace quillmark::gui

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Makes PNG pictures of the real desktop program under a virtual X display
+# (Xvfb): main-script.png and main-output.png (the bundled example after a
+# run), logon.png, password.png and warning.png, in OUTDIR.
+#   scripts/screenshots.sh OUTDIR
+# QM_BUILD_DIR names a build folder that has the picture program already
+# (default: the release build, set up and built first).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -ne 1 ]; then
+  echo "usage: scripts/screenshots.sh OUTDIR" >&2
+  exit 2
+fi
+outdir=$1
+mkdir -p "$outdir"
+outdir=$(cd "$outdir" && pwd)
+build=${QM_BUILD_DIR:-}
+if [ -z "$build" ]; then
+  scripts/setup.sh
+  scripts/build.sh release
+  build=build
+fi
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+# Settings of the pictures' run stay out of the user's own.
+# A sanitizer build would report the display library's own leaks.
+ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+  "$build/tests/gui/qm_gui_screenshots" "$outdir"

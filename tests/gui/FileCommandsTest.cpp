@@ -1,0 +1,232 @@
+// The file commands with a queued file chooser: Windows-1251 files read and
+// written byte for byte, the title, the recent list, the question about
+// unsaved text and the refusal of text the code page cannot hold.
+#include "tests/gui/FileCommandsTest.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/gui/CommandListView.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/ScriptEditor.h"
+#include "tests/gui/FormFixture.h"
+
+namespace quillmark::gui::test {
+namespace {
+
+// "-- Привет, мир №1\r\nselect 'ё' from dual;\r\n" in Windows-1251.
+const std::string kCyrillicScript =
+    "-- \xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0 \xb9"
+    "1\r\nselect '\xb8' from dual;\r\n";
+
+QStringList MenuTexts(const QMenu& menu) {
+    QStringList texts;
+    for (QAction* action : menu.actions()) {
+        texts.append(action->text() + (action->isChecked() ? QStringLiteral(" *") : QString()));
+    }
+    return texts;
+}
+
+}  // namespace
+
+void TFileCommandsTest::OpenLoadsWindows1251AndTitlesTheWindow() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString path = fixture.WriteFile(QStringLiteral("demo.sql"), kCyrillicScript);
+    fixture.Chooser().Answers.push_back(path);
+    form.Pages().setCurrentIndex(1);
+    form.Actions().actFileOpen->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QCOMPARE(form.Editor().text(),
+             QStringLiteral("-- Привет, мир №1\r\nselect 'ё' from dual;\r\n"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillmark for Oracle - demo.sql"));
+    QCOMPARE(form.windowIconText(),
+             QStringLiteral("Quillmark for Oracle - demo.sql - QUILLMARK@SANDBOX:") +
+                 fixture.Path(QStringLiteral("db")).toUpper());
+    QCOMPARE(form.CurrentFileName(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(form.Pages().currentIndex(), 0);
+    QVERIFY(!form.Editor().TextModified());
+    QVERIFY(!form.Actions().actFileSave->isEnabled());
+    // Opening runs the analysis: one row per command.
+    QCOMPARE(form.CommandList().model()->rowCount(), 1);
+}
+
+void TFileCommandsTest::SaveAsWritesTheSameBytesBack() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    fixture.Chooser().Answers.push_back(
+        fixture.WriteFile(QStringLiteral("in.sql"), kCyrillicScript));
+    form.Actions().actFileOpen->trigger();
+    const QString copy = fixture.Path(QStringLiteral("copy.sql"));
+    fixture.Chooser().Answers.push_back(copy);
+    form.Actions().actFileSaveAs->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QCOMPARE(fixture.Chooser().SaveAsPrefills, QStringList{fixture.Path("in.sql")});
+    QCOMPARE(TFormFixture::ReadBytes(copy), kCyrillicScript);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillmark for Oracle - copy.sql"));
+    // Save As leaves the recent list alone.
+    QCOMPARE(MenuTexts(form.ReopenMenu()), QStringList{"1. " + fixture.Path("in.sql") + " *"});
+
+    // A new text gets CR LF line ends.
+    form.Actions().actFileNew->trigger();
+    QTest::keyClicks(&form.Editor(), QStringLiteral("select 1"));
+    QTest::keyClick(&form.Editor(), Qt::Key_Return);
+    QTest::keyClicks(&form.Editor(), QStringLiteral("from dual;"));
+    const QString fresh = fixture.Path(QStringLiteral("fresh.sql"));
+    fixture.Chooser().Answers.push_back(fresh);
+    QVERIFY(form.Actions().actFileSave->isEnabled());
+    form.Actions().actFileSave->trigger();
+    QCOMPARE(TFormFixture::ReadBytes(fresh), std::string("select 1\r\nfrom dual;"));
+    QVERIFY(!form.Actions().actFileSave->isEnabled());
+}
+
+void TFileCommandsTest::NewGivesAnUntitledText() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    fixture.Chooser().Answers.push_back(
+        fixture.WriteFile(QStringLiteral("a.sql"), "select 1 from dual;\r\n"));
+    form.Actions().actFileOpen->trigger();
+    const QString commands = form.CountLabel(0).text();
+    form.Pages().setCurrentIndex(1);
+    form.Actions().actFileNew->trigger();
+    QCOMPARE(form.Editor().text(), QString());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillmark for Oracle - Untitled.sql "));
+    QCOMPARE(form.CurrentFileName(), QString());
+    QCOMPARE(form.CommandList().model()->rowCount(), 0);
+    QCOMPARE(form.Pages().currentIndex(), 0);
+    // The counts stay as they were.
+    QCOMPARE(form.CountLabel(0).text(), commands);
+    QVERIFY(!form.Actions().actFileSave->isEnabled());
+}
+
+void TFileCommandsTest::ReopenMarksTheTextModified() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString first = fixture.WriteFile(QStringLiteral("first.sql"), "select 1 from dual;\r\n");
+    const QString second = fixture.WriteFile(QStringLiteral("second.sql"), kCyrillicScript);
+    fixture.Chooser().Answers = {first, second};
+    form.Actions().actFileOpen->trigger();
+    form.Actions().actFileOpen->trigger();
+    QVERIFY(form.OpenButton().menu() != nullptr);
+    form.Pages().setCurrentIndex(1);
+    fixture.Boxes().SaveAnswer = TSaveAnswer::Discard;
+    // The second entry of the menu is the first file.
+    form.ReopenMenu().actions().at(1)->trigger();
+    QCOMPARE(form.Editor().text(), QStringLiteral("select 1 from dual;\r\n"));
+    QVERIFY(form.Editor().TextModified());
+    QVERIFY(form.Actions().actFileSave->isEnabled());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillmark for Oracle - first.sql"));
+    // The analysis that follows shows the script page.
+    QCOMPARE(form.Pages().currentIndex(), 0);
+    QCOMPARE(MenuTexts(form.ReopenMenu()), (QStringList{"1. " + second, "2. " + first + " *"}));
+}
+
+void TFileCommandsTest::AFailedReopenChangesNothing() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString gone = fixture.WriteFile(QStringLiteral("gone.sql"), "select 1 from dual;\r\n");
+    const QString kept = fixture.WriteFile(QStringLiteral("kept.sql"), kCyrillicScript);
+    fixture.Chooser().Answers = {gone, kept};
+    form.Actions().actFileOpen->trigger();
+    form.Actions().actFileOpen->trigger();
+    QVERIFY(QFile::remove(gone));
+    form.ReopenMenu().actions().at(1)->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"error"});
+    QCOMPARE(fixture.Boxes().Calls[0].Title, QStringLiteral("Quillmark for Oracle"));
+    QCOMPARE(form.CurrentFileName(), kept);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quillmark for Oracle - kept.sql"));
+    QVERIFY(!form.Editor().TextModified());
+    QCOMPARE(MenuTexts(form.ReopenMenu()), (QStringList{"1. " + kept + " *", "2. " + gone}));
+}
+
+void TFileCommandsTest::RecentList_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("new files go first")
+        << 5 << QStringList{"a", "b", "c"} << QStringList{"1. c *", "2. b", "3. a"};
+    QTest::newRow("a known file keeps its place")
+        << 5 << QStringList{"a", "b", "c", "a"} << QStringList{"1. c", "2. b", "3. a *"};
+    QTest::newRow("another letter case is the same file")
+        << 5 << QStringList{"a", "b", "A"} << QStringList{"1. b", "2. a *"};
+    QTest::newRow("a full list drops its last entry")
+        << 2 << QStringList{"a", "b", "c"} << QStringList{"1. c *", "2. b"};
+    QTest::newRow("one entry holds the last new file")
+        << 1 << QStringList{"a", "b", "b"} << QStringList{"1. b *"};
+}
+
+void TFileCommandsTest::RecentList() {
+    QFETCH(int, count);
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, menu);
+    TFormFixture fixture;
+    fixture.Settings().RecentFilesCount = count;
+    // On Linux "A.sql" is a file of its own; the list still takes it for "a.sql".
+    for (const char* name : {"a", "b", "c", "A"}) {
+        fixture.WriteFile(QString::fromUtf8(name) + QStringLiteral(".sql"),
+                          "select 1 from dual;\r\n");
+    }
+    for (const QString& name : opened) {
+        fixture.Chooser().Answers.push_back(fixture.Path(name + QStringLiteral(".sql")));
+        fixture.Form().Actions().actFileOpen->trigger();
+    }
+    // "2. b" stands for "2. <folder>/b.sql".
+    QStringList expected;
+    for (QString entry : menu) {
+        const qsizetype name = entry.indexOf(QStringLiteral(". ")) + 2;
+        entry.insert(name + 1, QStringLiteral(".sql"));
+        entry.insert(name, fixture.Path(QStringLiteral("x")).chopped(1));
+        expected.append(entry);
+    }
+    QCOMPARE(MenuTexts(fixture.Form().ReopenMenu()), expected);
+    QVERIFY(fixture.Form().ReopenMenu().isEnabled());
+}
+
+void TFileCommandsTest::UnsavedTextIsAskedAbout_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("cancel keeps the text") << static_cast<int>(TSaveAnswer::Cancel) << false;
+    QTest::newRow("discard drops it") << static_cast<int>(TSaveAnswer::Discard) << true;
+}
+
+void TFileCommandsTest::UnsavedTextIsAskedAbout() {
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    form.Editor().setText(QStringLiteral("select 2 from dual;"));
+    QVERIFY(form.Editor().TextModified());
+    fixture.Boxes().SaveAnswer = static_cast<TSaveAnswer>(answer);
+    fixture.Chooser().Answers.push_back(
+        fixture.WriteFile(QStringLiteral("other.sql"), "select 1 from dual;\r\n"));
+    form.Actions().actFileOpen->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"save"});
+    QCOMPARE(fixture.Boxes().Calls[0].Text,
+             QStringLiteral("Сохранить изменения в файле Untitled.sql?"));
+    QCOMPARE(form.Editor().text() == QStringLiteral("select 2 from dual;"), !opened);
+}
+
+void TFileCommandsTest::TextWindows1251LacksIsRefused() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    form.Editor().setText(QStringLiteral("select 1 from dual;\r\nselect '€ ✓' from dual;"));
+    const QString path = fixture.Path(QStringLiteral("check.sql"));
+    fixture.Chooser().Answers.push_back(path);
+    form.Actions().actFileSaveAs->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"error"});
+    QVERIFY2(fixture.Boxes().Calls[0].Text.contains(QStringLiteral("строке 2, столбце 11")),
+             qPrintable(fixture.Boxes().Calls[0].Text));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(form.CurrentFileName(), QString());
+    form.Actions().actRun->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), (QStringList{"error", "error"}));
+    QVERIFY(fixture.Boxes().Calls[1].Text.contains(QStringLiteral("U+2713")));
+}
+
+}  // namespace quillmark::gui::test

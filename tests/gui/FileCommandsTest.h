@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+namespace quillmark::gui::test {
+
+class TFileCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void OpenLoadsWindows1251AndTitlesTheWindow();
+    void SaveAsWritesTheSameBytesBack();
+    void NewGivesAnUntitledText();
+    void ReopenMarksTheTextModified();
+    void AFailedReopenChangesNothing();
+    void RecentList_data();
+    void RecentList();
+    void UnsavedTextIsAskedAbout_data();
+    void UnsavedTextIsAskedAbout();
+    void TextWindows1251LacksIsRefused();
+};
+
+}  // namespace quillmark::gui::test

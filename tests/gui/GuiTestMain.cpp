@@ -1,0 +1,27 @@
+// Runs every Qt test class of the desktop program (offscreen unless the
+// platform is given); the exit status counts the failed classes.
+#include <QApplication>
+#include <QTest>
+
+#include "tests/gui/DialogsTest.h"
+#include "tests/gui/FileCommandsTest.h"
+#include "tests/gui/MainWindowTest.h"
+#include "tests/gui/SandboxRunTest.h"
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    using namespace quillmark::gui::test;
+    int failed = 0;
+    TMainWindowTest window;
+    failed += QTest::qExec(&window, argc, argv) != 0 ? 1 : 0;
+    TFileCommandsTest files;
+    failed += QTest::qExec(&files, argc, argv) != 0 ? 1 : 0;
+    TDialogsTest dialogs;
+    failed += QTest::qExec(&dialogs, argc, argv) != 0 ? 1 : 0;
+    TSandboxRunTest run;
+    failed += QTest::qExec(&run, argc, argv) != 0 ? 1 : 0;
+    return failed;
+}

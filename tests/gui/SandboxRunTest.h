@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+namespace quillmark::gui::test {
+
+class TSandboxRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void TheBundledExampleRunsInTheWindow();
+    void ClearOutputEmptiesThePage();
+};
+
+}  // namespace quillmark::gui::test
