@@ -71,6 +71,12 @@ bool RunScript(TMainDM& dm, TStringList lines) {
     }
 
     dm.odsInvalid().Close();
+    if (!dm.Session().Connected()) {
+        // A failed CONNECT in the script left no session: there is nothing
+        // to list or compile, and the run's result stands as it is.
+        ui.Changed(TMainView::InvalidObjects);
+        return true;
+    }
     dm.odsInvalid().Open();
     ui.Changed(TMainView::InvalidObjects);
     if (dm.AutoCompile && dm.odsInvalid().RecordCount() > 0) {

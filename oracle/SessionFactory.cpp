@@ -6,7 +6,7 @@
 #include "oracle/SwitchingSession.h"
 
 // The drivers' sessions, once their libraries are part of the build.
-#if QM_HAVE_SANDBOX && __has_include("oracle/sandbox/SandboxSession.h")
+#if QM_HAVE_SANDBOX && __has_include("oracle/sandbox/session/SandboxSession.h")
 #include "oracle/sandbox/session/SandboxSession.h"
 #define QM_SANDBOX_SESSION 1
 #else

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/AppText.h"
+#include "base/Cp1251Case.h"
 #include "app/LogonHistory.h"
 #include "settings/Settings.h"
 #include "app/gui/CommandListView.h"

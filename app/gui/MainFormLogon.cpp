@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTabWidget>
 
-#include "app/AppText.h"
+#include "base/Cp1251Case.h"
 #include "settings/Settings.h"
 #include "app/gui/GuiText.h"
 #include "app/gui/LogonDialog.h"

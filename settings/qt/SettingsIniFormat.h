@@ -1,4 +1,4 @@
-// The settings INI file (app/SettingsIniText.h) as a QSettings format.
+// The settings INI file (settings/SettingsIniText.h) as a QSettings format.
 #pragma once
 
 #include <QSettings>

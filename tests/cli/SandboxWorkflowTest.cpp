@@ -398,7 +398,12 @@ TEST_F(SandboxWorkflowTest, ConnectAndPasswordWithoutATerminalFailClearlyAndGoOn
                          "Смена пароля пользователя: нет терминала, чтобы спросить "
                          "новый пароль\nПароль пользователя не изменён.\n"))
         << result.out;
-    EXPECT_TRUE(Contains(result.out, "\nдальше")) << result.out;
+    // The failed CONNECT logged the old session off: the query fails as not
+    // connected, counts as an error, and the run still ends with its summary.
+    EXPECT_TRUE(Contains(result.out, "ORA-03114")) << result.out;
+    EXPECT_FALSE(Contains(result.out, "\nдальше")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "Ошибок: 2")) << result.out;
+    EXPECT_EQ(result.exitCode, 1) << result.out;
 }
 
 TEST_F(SandboxWorkflowTest, SpoolOutPrintsThroughLpWhenThereIsOne) {

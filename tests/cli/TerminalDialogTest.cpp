@@ -221,13 +221,17 @@ TEST_F(TerminalDialogTest, AFailedLogonIsReportedAndAskedAgainAndCtrlDCancels) {
     // The second CONNECT is cancelled at its first question.
     ASSERT_TRUE(terminal.WaitFor("Имя пользователя [SCOTT]: ")) << terminal.Screen();
     terminal.Type("\x04");
-    EXPECT_EQ(terminal.Finish(), 0) << terminal.Screen();
+    // A cancelled CONNECT fails and leaves no session: the query after it
+    // fails as not connected instead of running as the previous user.
+    EXPECT_EQ(terminal.Finish(), 1) << terminal.Screen();
 
     const std::string& screen = terminal.Screen();
     EXPECT_TRUE(Contains(screen, "Ошибка:\r\nORA-01017")) << screen;
     EXPECT_TRUE(Contains(screen, "\nSCOTT")) << screen;
-    EXPECT_TRUE(Contains(screen, "Соединение отменено пользователем")) << screen;
-    EXPECT_TRUE(Contains(screen, "после отмены")) << screen;
+    // The old session was logged off before the question, so the cancelled
+    // dialog leaves the script unconnected.
+    EXPECT_TRUE(Contains(screen, "Имя пользователя [SCOTT]: Ошибка соединения")) << screen;
+    EXPECT_TRUE(Contains(screen, "ORA-03114")) << screen;
     EXPECT_FALSE(Contains(screen, "right-pw")) << screen;
     EXPECT_FALSE(Contains(screen, "wrong-pw")) << screen;
 }
