@@ -77,8 +77,14 @@ private:
         if (Answers.empty()) {
             return std::nullopt;
         }
-        std::optional<QString> answer = Answers.front();
+        // The text is taken out before the entry goes: copying the whole
+        // optional trips GCC 12's maybe-uninitialized check at -O2.
+        const bool given = Answers.front().has_value();
+        QString answer = given ? std::move(*Answers.front()) : QString();
         Answers.pop_front();
+        if (!given) {
+            return std::nullopt;
+        }
         return answer;
     }
 };
