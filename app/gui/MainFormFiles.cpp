@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "settings/Settings.h"
+#include "app/MainCaption.h"
 #include "app/gui/CommandListView.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
@@ -156,15 +157,16 @@ void TMainForm::SetCurrentFileName(const QString& path) {
 }
 
 void TMainForm::UpdateTitle() {
-    const QString name = currentFileName_.isEmpty() ? QStringLiteral("Untitled.sql ")
-                                                    : QFileInfo(currentFileName_).fileName();
-    const QString caption = QStringLiteral("Quillmark for Oracle - ") + name;
+    // The caption joins only ASCII text to the path, so it is built on the
+    // path's UTF-8 bytes and keeps every character of the file name.
+    const QString caption =
+        QString::fromStdString(MainFormCaption(currentFileName_.toStdString()));
     setWindowTitle(caption);
     // One title per window here: the icon text carries the application title.
     setWindowIconText(dm_->CurrentLogon() == nullptr
                           ? caption
-                          : caption + QStringLiteral(" - ") + FromCore(dm_->GetUserName()) +
-                                QStringLiteral("@") + FromCore(dm_->LogonDatabase()));
+                          : caption + FromCore(ApplicationTitle(std::string(), dm_->GetUserName(),
+                                                                dm_->LogonDatabase())));
 }
 
 void TMainForm::AddRecentFile(const QString& path) {
