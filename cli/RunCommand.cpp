@@ -1,5 +1,6 @@
 #include "cli/RunCommand.h"
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
 #include "cli/AtomicFile.h"
+#include "cli/RunInterrupt.h"
 #include "cli/TerminalRenderer.h"
 #include "cli/TerminalScriptInput.h"
 #include "cli/TerminalText.h"
@@ -106,6 +108,36 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
     TTerminalScriptInput input;
     dm.Script().Input = &input;
 
+    // Ctrl+C or SIGTERM: the command running is broken from the watcher
+    // thread (ORA-01013) and the run stops after it; a command about to
+    // begin is skipped, so that none begins after the signal.
+    std::atomic<bool> commandRunning{false};
+    const TRunInterrupt interrupt([&dm, &commandRunning] {
+        if (!commandRunning.load()) {
+            return false;
+        }
+        dm.Script().Break();
+        return true;
+    });
+    TVlOracleScript& script = dm.Script();
+    script.OnCommand = [&interrupt, &commandRunning](TVlOracleScript&, bool& handled) {
+        commandRunning.store(true);
+        if (interrupt.Signal() != 0) {
+            commandRunning.store(false);
+            handled = true;
+        }
+    };
+    script.AfterCommand = [&interrupt, &commandRunning, journal = script.AfterCommand](
+                              TVlOracleScript& sender, bool& handled) {
+        const bool ran = commandRunning.exchange(false);
+        if (ran && journal) {
+            journal(sender, handled);
+        }
+        if (interrupt.Signal() != 0) {
+            sender.StopRun("Выполнение скрипта прервано"_cp);
+        }
+    };
+
     int status = kExitOk;
     try {
         if (dm.actRun(SplitLines(job.Script))) {
@@ -135,6 +167,9 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
         cli.FinishOutput();
         Report(console.Err, "выполнение прервано: " + CoreMessage(error));
         status = kExitFailure;
+        if (interrupt.Signal() != 0) {
+            PrintRunSummary(dm, console);
+        }
     }
     cli.FinishOutput();
 
@@ -145,6 +180,9 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
             Report(console.Err, error.what());
             status = kExitFailure;
         }
+    }
+    if (interrupt.Signal() != 0) {
+        status = SignalExitStatus(interrupt.Signal());
     }
     cli.LogOff();
     return status;
