@@ -1,12 +1,16 @@
 #include "cli/RunCommand.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 
 #include "app/MainDM.h"
+#include "base/AsciiText.h"
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
 #include "cli/AtomicFile.h"
@@ -57,7 +61,40 @@ void PrintRunSummary(TMainDM& dm, const TRunConsole& console) {
     console.Out.flush();
 }
 
+// The journal file a run appends to: a text journal that exists only needs
+// to take writing; an XML journal is replaced in one step, so its folder
+// must take a new file too.
+void CheckJournalFile(const TSettings& settings) {
+    const bool text = SameTextAscii(settings.LogFormat, "txt");
+    if (!settings.LogEnable || (!text && !SameTextAscii(settings.LogFormat, "xml")) ||
+        Trim(settings.LogName).empty()) {
+        return;
+    }
+    const std::string path = Cp1251ToUtf8(settings.LogName);
+    std::error_code error;
+    if (text && std::filesystem::is_regular_file(path, error)) {
+        if (::access(path.c_str(), W_OK) != 0) {
+            throw TCliError("нельзя записать журнал \"" + path +
+                            "\": " + std::error_code(errno, std::generic_category()).message());
+        }
+        return;
+    }
+    CheckOutputFile(path);
+}
+
 }  // namespace
+
+void CheckRunOutputs(const TCliOptions& options, const TSettings* settings) {
+    if (!options.RtfFile.empty()) {
+        CheckOutputFile(options.RtfFile);
+    }
+    if (settings != nullptr) {
+        CheckJournalFile(*settings);
+        if (options.Backup) {
+            CheckOutputFolder(Cp1251ToUtf8(settings->BackupDirectory));
+        }
+    }
+}
 
 TConnectString ResolveLogon(const std::optional<std::string>& connect,
                             const TRunSettings& settings) {
@@ -208,7 +245,7 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
         job.ScriptPath = Utf8ToCp1251(error ? options.File : full.lexically_normal().string());
     }
     try {
-        job.Script = ReadScriptFile(options.File);
+        job.Script = ReadScriptFile(options.File, settings.MaxScriptBytes);
     } catch (const std::exception& error) {
         Report(console.Err, CoreMessage(error));
         return kExitFailure;
@@ -216,9 +253,7 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
     job.Settings = settings;
     job.RtfFile = options.RtfFile;
     try {
-        if (!job.RtfFile.empty()) {
-            CheckOutputFile(job.RtfFile);
-        }
+        CheckRunOutputs(options, programSettings);
         job.Logon = ResolveLogon(options.Connect, settings);
     } catch (const TCliError& error) {
         Report(console.Err, error.what());

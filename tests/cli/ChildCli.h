@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -21,11 +22,16 @@ namespace quillmark::cli {
 class TChildCli {
 public:
     enum class TConsole { Pipe, Terminal };
+    // Who runs it: the test's user, or (when the test runs as root, whom
+    // file modes do not stop) the unprivileged user "nobody".
+    enum class TUser { Same, Unprivileged };
 
     // Starts the program with Arguments; Environment holds "NAME=value"
     // entries set for it (an entry "NAME" alone removes the variable).
     TChildCli(const std::vector<std::string>& arguments,
-              const std::vector<std::string>& environment = {}, TConsole console = TConsole::Pipe) {
+              const std::vector<std::string>& environment = {}, TConsole console = TConsole::Pipe,
+              TUser user = TUser::Same)
+        : user_(user) {
         if (console == TConsole::Terminal) {
             pid_ = ::forkpty(&fd_, nullptr, nullptr, nullptr);
             if (pid_ == 0) {
@@ -93,8 +99,13 @@ public:
     const std::string& Out() const { return out_; }
 
 private:
-    [[noreturn]] static void Exec(const std::vector<std::string>& arguments,
-                                  const std::vector<std::string>& environment) {
+    [[noreturn]] void Exec(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment) const {
+        constexpr uid_t kNobody = 65534;
+        if (user_ == TUser::Unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(126);
+        }
         for (const std::string& entry : environment) {
             const std::size_t equals = entry.find('=');
             if (equals == std::string::npos) {
@@ -138,6 +149,7 @@ private:
         exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    TUser user_;
     pid_t pid_ = -1;
     int fd_ = -1;
     std::string out_;
