@@ -1,6 +1,9 @@
 #include "cli/DataModuleCommand.h"
 
+#include <cstdlib>
+
 #include "cli/ExitStatus.h"
+#include "cli/LogonPassword.h"
 #include "cli/RunCommand.h"
 
 namespace quillmark::cli {
@@ -10,6 +13,9 @@ int WithDataModule(const TCliOptions& options, TSettings& settings, const TRunCo
     TConnectString logon;
     try {
         logon = ResolveLogon(options.Connect, RunSettingsFrom(settings));
+        if (options.Connect) {
+            CompletePassword(logon, std::getenv(kPasswordVariable), console.Input);
+        }
     } catch (const TCliError& error) {
         Report(console.Err, error.what());
         return kExitFailure;

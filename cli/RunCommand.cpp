@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
 #include "cli/AtomicFile.h"
+#include "cli/LogonPassword.h"
 #include "cli/RunInterrupt.h"
 #include "cli/TerminalRenderer.h"
 #include "cli/TerminalScriptInput.h"
@@ -255,6 +257,9 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
     try {
         CheckRunOutputs(options, programSettings);
         job.Logon = ResolveLogon(options.Connect, settings);
+        if (options.Connect) {
+            CompletePassword(job.Logon, std::getenv(kPasswordVariable), console.Input);
+        }
     } catch (const TCliError& error) {
         Report(console.Err, error.what());
         return kExitFailure;
