@@ -1,7 +1,5 @@
 #include "cli/DataModuleCommand.h"
 
-#include <cstdlib>
-
 #include "cli/ExitStatus.h"
 #include "cli/LogonPassword.h"
 #include "cli/RunCommand.h"
@@ -14,7 +12,7 @@ int WithDataModule(const TCliOptions& options, TSettings& settings, const TRunCo
     try {
         logon = ResolveLogon(options.Connect, RunSettingsFrom(settings));
         if (options.Connect) {
-            CompletePassword(logon, std::getenv(kPasswordVariable), console.Input);
+            CompletePasswordFromEnvironment(logon, console.Input);
         }
     } catch (const TCliError& error) {
         Report(console.Err, error.what());

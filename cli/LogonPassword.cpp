@@ -1,5 +1,6 @@
 #include "cli/LogonPassword.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,11 @@ void CompletePassword(TConnectString& logon, const char* environment, TTerminalI
         throw TCliError("пароль не введён");
     }
     logon.Password = Utf8ToCp1251(*typed);
+}
+
+void CompletePasswordFromEnvironment(TConnectString& logon, TTerminalInput* terminal) {
+    CompletePassword(logon, std::getenv(kPasswordVariable), terminal);
+    ::unsetenv(kPasswordVariable);
 }
 
 }  // namespace quillmark::cli

@@ -19,4 +19,9 @@ inline constexpr const char* kPasswordVariable = "QUILLMARK_PASSWORD";
 // A logon without a user name ("/ as sysdba") is left as it is.
 void CompletePassword(TConnectString& logon, const char* environment, TTerminalInput* terminal);
 
+// CompletePassword with the variable kPasswordVariable, which is then
+// removed from the program's environment: the programs it starts (lp) do
+// not inherit the password.
+void CompletePasswordFromEnvironment(TConnectString& logon, TTerminalInput* terminal);
+
 }  // namespace quillmark::cli

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -258,7 +257,7 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
         CheckRunOutputs(options, programSettings);
         job.Logon = ResolveLogon(options.Connect, settings);
         if (options.Connect) {
-            CompletePassword(job.Logon, std::getenv(kPasswordVariable), console.Input);
+            CompletePasswordFromEnvironment(job.Logon, console.Input);
         }
     } catch (const TCliError& error) {
         Report(console.Err, error.what());
