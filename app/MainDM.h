@@ -81,7 +81,9 @@ public:
     // none until SetCommandRows gives them back.
     std::vector<TCommandRow> TakeCommandRows();
     // The "@", "@@" and START calls the last analysis followed or could not
-    // follow, in the order a run meets them (ScriptCallRows shows them).
+    // follow, in the order a run meets them (ScriptCallRows shows them); the
+    // analysis sets them before the command rows, so they are current when
+    // TMainView::CommandList is announced.
     const std::vector<TScriptCall>& ScriptCalls() const { return scriptCalls_; }
     void SetScriptCalls(std::vector<TScriptCall> calls) { scriptCalls_ = std::move(calls); }
     TCountsPanel& Counts() { return counts_; }

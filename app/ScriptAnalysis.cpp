@@ -143,18 +143,21 @@ void BindChangedObjectNames(TOracleDataSet& dataSet, int lineIndex, std::string_
 void RefreshAnalysis(TMainDM& dm, TStringList lines) {
     TMainUi& ui = dm.Ui();
     TWaitCursor waitCursor(ui);
+    dm.SetScriptCalls({});
     dm.SetCommandRows({});
     dm.Script().ClearOutput();
     ui.Changed(TMainView::Output);
 
     dm.Script().SetLines(std::move(lines));
     const TVlOracleCommands& commands = std::as_const(dm.Script()).Commands();
-    dm.SetCommandRows(CommandRows(commands));
     // Objects named without a schema belong to the logon user.
     const std::string logonUser = UpperCaseAscii(dm.Session().LogonUsername());
     TChangedObjectNames names = ChangedObjectNames(commands, logonUser);
-    // What the files run by "@" change joins what the script changes.
+    // What the files run by "@" change joins what the script changes. The
+    // calls are in place before the command list changes, so a front end
+    // showing them with the list finds them fresh.
     dm.SetScriptCalls(FollowScriptCalls(dm.Script(), commands, logonUser, names));
+    dm.SetCommandRows(CommandRows(commands));
 
     dm.odsObjects().Close();
     dm.odsDependent().Close();
