@@ -155,6 +155,31 @@ TEST(ScriptAnalysisCallsTest, NestingStopsWhereTheRunStops) {
     EXPECT_EQ(followed.names.Names.size(), 21u);
 }
 
+TEST(ScriptAnalysisCallsTest, ATreeOfTooManyCallsIsCutAndTheRestReported) {
+    TTestFolder folder;
+    std::string callsOfMid;
+    std::string callsOfLeaf;
+    for (int i = 0; i < 50; ++i) {
+        callsOfMid += "@@mid\n";
+        callsOfLeaf += "@@leaf\n";
+    }
+    // 50 calls of a file that makes 50 calls of its own: 2,550 in all.
+    const TFollowed followed = Follow(
+        folder,
+        {{{"main.sql", callsOfMid}, {"mid.sql", callsOfLeaf}, {"leaf.sql", ""}}, "main.sql"});
+    ASSERT_GT(followed.calls.size(), kMaxFollowedScriptCalls);
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < followed.calls.size(); ++i) {
+        if (!followed.calls[i].problem.empty()) {
+            EXPECT_GE(i, kMaxFollowedScriptCalls);
+            EXPECT_EQ(followed.calls[i].problem,
+                      "Не просмотрен: анализ следует не более чем за 2000 вызовами скриптов");
+            ++cut;
+        }
+    }
+    EXPECT_EQ(cut, followed.calls.size() - kMaxFollowedScriptCalls);
+}
+
 TEST(ScriptAnalysisCallsTest, RowsShowTheCallerLineAndTheFileOrTheProblemInRed) {
     TScriptCall top{.CallerFile = {},
                     .StartLine = 4,
