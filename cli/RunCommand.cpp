@@ -20,6 +20,7 @@
 #include "cli/TerminalScriptInput.h"
 #include "cli/TerminalText.h"
 #include "engine/ExitActions.h"
+#include "engine/ScriptFiles.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/SessionFactory.h"
 
@@ -135,6 +136,11 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
     cli.SetKeepTranscript(!job.RtfFile.empty());
     TMainDM& dm = cli.Dm();
     dm.Journal().CurrentFileName = [&job] { return job.ScriptPath; };
+    // "@" and "@@" look for relative names next to the script first, as the
+    // analysis before the run does.
+    if (!job.ScriptPath.empty()) {
+        dm.SetScriptFile(PathOfName(job.ScriptPath));
+    }
     dm.BackupObject = job.Workflow.Backup;
     dm.AutoCompile = job.Workflow.AutoCompile;
     if (job.Workflow.CompileMethod) {
