@@ -16,15 +16,16 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "base/Cp1251Case.h"
 #include "app/LogonHistory.h"
-#include "settings/Settings.h"
 #include "app/gui/CommandListView.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
+#include "app/gui/LogonForms.h"
 #include "app/gui/MessageBoxes.h"
 #include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
+#include "base/Cp1251Case.h"
+#include "settings/Settings.h"
 #include "shell/AboutBox.h"
 #include "shell/WindowPresets.h"
 
@@ -78,6 +79,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BuildStatusBar();
     BuildContextMenus();
 
+    logonForms_ = std::make_unique<TWindowLogonForms>(*this, boxes_, [this] { ReloadOutput(); });
     dm_ = std::make_unique<TMainDM>(std::move(options.Session), settings_, *this);
     // A run keeps the window's events going; its output shows as it comes.
     dm_->LiveRun = true;

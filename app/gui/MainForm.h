@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/MainDM.h"
+#include "app/MainFormState.h"
 #include "app/MainUi.h"
 #include "app/gui/MainActions.h"
 
@@ -35,6 +36,7 @@ class TFileChooser;
 class TMessageBoxes;
 class TOutputView;
 class TScriptEditor;
+class TWindowLogonForms;
 
 struct TMainFormOptions {
     // The session of the data module (not connected).
@@ -88,7 +90,8 @@ public:
     void FileNew();
     // Opens Path (the Open dialog's acceptance).
     void OpenFile(const QString& path);
-    // Reopens a recent file: loaded and marked modified; the page stays.
+    // Reopens a recent file: loaded and marked modified. The reopen leaves the
+    // page alone; the analysis it runs then shows "Скрипт", as every Refresh.
     void ReopenFile(const QString& path);
     // False when nothing was written (cancelled, or the text has characters
     // Windows-1251 lacks: then an error is raised).
@@ -195,9 +198,10 @@ private:
     bool outputPending_ = false;
     std::unique_ptr<TMainDM> dm_;
     QString currentFileName_;
-    QStringList recentFiles_;
-    int checkedRecent_ = -1;
-    int filterIndex_ = 0;
+    // Placement, toggles, the Open dialog's filter and the recent files, as
+    // read at creation and written at close.
+    TMainFormState state_;
+    std::unique_ptr<TWindowLogonForms> logonForms_;
     bool running_ = false;
     bool firstShown_ = false;
 };
