@@ -32,6 +32,8 @@ class TSettingsStore;
 namespace quillmark::gui {
 
 class TCommandListView;
+class TDataSetGrid;
+class TInvalidPage;
 class TFileChooser;
 class TMessageBoxes;
 class TOutputView;
@@ -77,6 +79,11 @@ public:
     QMenu& ReopenMenu() { return *reopenMenu_; }
     QToolButton& OpenButton() { return *openButton_; }
     QWidget& CountsPanel() { return *countsPanel_; }
+    // dbgObjects, dbgDependent and the page "Инвалидные" (dbgInvalid,
+    // cmbCompileType, mErrors).
+    TDataSetGrid& ObjectsGrid() { return *objectsGrid_; }
+    TDataSetGrid& DependentGrid() { return *dependentGrid_; }
+    TInvalidPage& InvalidPage() { return *invalidPage_; }
     // lCommandCount, lObjectCount, lDependentCount, lInvalidCount, lErrorCount.
     QLabel& CountLabel(int index);
     // The three status-bar panels.
@@ -131,6 +138,13 @@ private:
     void BuildStatusBar();
     void BuildContextMenus();
     void ConnectActions();
+    // The grids on the pages "Изменяемые", "Зависимые" and "Инвалидные" (on
+    // the data module's datasets, so after it exists).
+    void BuildGridPages();
+    TDataSetGrid* AddGrid(int page, const QString& name, TOracleDataSet& dataSet);
+    // A title click: the dataset sorted by that column, then the marker.
+    void SortGrid(TDataSetGrid& grid, int column);
+    void ShowErrorListing();
 
     // Action handlers.
     void Logon();
@@ -187,6 +201,9 @@ private:
     QMenu* openDropDown_ = nullptr;
     QToolButton* openButton_ = nullptr;
     QWidget* countsPanel_ = nullptr;
+    TDataSetGrid* objectsGrid_ = nullptr;
+    TDataSetGrid* dependentGrid_ = nullptr;
+    TInvalidPage* invalidPage_ = nullptr;
     QList<QLabel*> countLabels_;
     QList<QLabel*> statusPanels_;
     QMenu* editMenu_ = nullptr;

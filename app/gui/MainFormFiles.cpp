@@ -52,6 +52,7 @@ void TMainForm::FileNew() {
     SetCurrentFileName({});
     dm_->odsObjects().Close();
     dm_->odsDependent().Close();
+    Changed(TMainView::ChangedObjects);
     ShowScriptPage();
     UpdateActionStates();
 }
