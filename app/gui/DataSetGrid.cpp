@@ -2,11 +2,36 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 
 #include "app/ColumnWidths.h"
 #include "oracle/OracleDataSet.h"
 
 namespace quillmark::gui {
+namespace {
+
+// Qt's styles point the marker of a descending sort up; a DBA's grids point
+// it down (the values go down), and up for an ascending one.
+class TSortMarkerStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        if (element != PE_IndicatorHeaderArrow || header == nullptr ||
+            header->sortIndicator == QStyleOptionHeader::None) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionHeader turned(*header);
+        turned.sortIndicator = header->sortIndicator == QStyleOptionHeader::SortUp
+                                   ? QStyleOptionHeader::SortDown
+                                   : QStyleOptionHeader::SortUp;
+        QProxyStyle::drawPrimitive(element, &turned, painter, widget);
+    }
+};
+
+}  // namespace
 
 TDataSetGrid::TDataSetGrid(const QString& name, TOracleDataSet& dataSet, QList<TGridColumn> columns,
                            QWidget* parent)
@@ -25,6 +50,9 @@ TDataSetGrid::TDataSetGrid(const QString& name, TOracleDataSet& dataSet, QList<T
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setStretchLastSection(false);
+    auto* markerStyle = new TSortMarkerStyle;
+    markerStyle->setParent(horizontalHeader());
+    horizontalHeader()->setStyle(markerStyle);
     widest_.fill(0, model_->Columns().size());
     for (int column = 0; column < model_->Columns().size(); ++column) {
         setColumnWidth(column, model_->Columns()[column].Width);

@@ -15,7 +15,7 @@ namespace quillmark::gui {
 namespace {
 
 constexpr int kGridHeight = 260;
-constexpr int kErrorsHeight = 120;
+constexpr int kErrorsHeight = 170;
 
 }  // namespace
 

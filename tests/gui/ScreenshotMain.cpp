@@ -149,6 +149,8 @@ void ObjectPagePictures(const QDir& folder) {
 
     form.Editor().setText(QString::fromUtf8(kBroken));
     form.Actions().actRun->trigger();
+    // The run lists the invalid objects; their errors come with a refresh.
+    form.Actions().actInvalidRefresh->trigger();
     form.Pages().setCurrentIndex(4);
     form.InvalidPage().Grid().selectRow(0);
     Save(form, folder, QStringLiteral("invalid.png"));
