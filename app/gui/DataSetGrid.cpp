@@ -111,8 +111,9 @@ void TDataSetGrid::ShowSortMarker() {
                                                                               : Qt::AscendingOrder);
 }
 
-void TDataSetGrid::SetSortable(bool sortable) {
-    horizontalHeader()->setSectionsClickable(sortable);
+void TDataSetGrid::SetSessionFree(bool free) {
+    horizontalHeader()->setSectionsClickable(free);
+    model_->SetFetchAllowed(free);
 }
 
 }  // namespace quillmark::gui

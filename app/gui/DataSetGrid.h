@@ -33,8 +33,9 @@ public:
     // Shows the marker on Column.
     void SetSortMarker(int column, TSortOrder order);
 
-    // Whether a title click sorts (not while the session is busy).
-    void SetSortable(bool sortable);
+    // Whether the session is free for the grid: a title click sorts and
+    // scrolling fetches only then (not while a run or a compile uses it).
+    void SetSessionFree(bool free);
 
 signals:
     void SortRequested(int column);
