@@ -4,6 +4,7 @@
 // window shows the marker once the dataset is sorted.
 #pragma once
 
+#include <QHash>
 #include <QTableView>
 #include <QVector>
 
@@ -47,6 +48,10 @@ private:
     TDataSetModel* model_;
     // The widest value of each column so far, margin included.
     QVector<int> widest_;
+    // The width of each text measured since the last Reload (at most
+    // kMaxMeasuredTexts of them are kept).
+    static constexpr qsizetype kMaxMeasuredTexts = 50000;
+    QHash<QString, int> textWidths_;
     int sortColumn_ = -1;
     TSortOrder sortOrder_ = TSortOrder::None;
 };
