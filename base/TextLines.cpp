@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "base/Cp1251.h"
@@ -43,11 +42,34 @@ std::string JoinLines(const TStringList& lines) {
     return text;
 }
 
-std::string ReadScriptFile(const std::string& path) {
+namespace {
+
+[[noreturn]] void TooLarge(const std::string& path, std::uint64_t maxBytes) {
+    throw std::runtime_error("Файл \""_cp + Utf8ToCp1251(path) +
+                             "\" слишком велик для скрипта: больше "_cp + std::to_string(maxBytes) +
+                             " байт"_cp);
+}
+
+}  // namespace
+
+std::string ReadScriptFile(const std::string& path, std::uint64_t maxBytes) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) {
         throw std::runtime_error("\""_cp + Utf8ToCp1251(path) +
                                  "\" — это каталог, а не файл скрипта"_cp);
+    }
+    if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_socket(status)) {
+        throw std::runtime_error("\""_cp + Utf8ToCp1251(path) +
+                                 "\" — это устройство, а не файл скрипта"_cp);
+    }
+    std::uintmax_t size = 0;
+    if (fs::is_regular_file(status)) {
+        size = fs::file_size(path, ec);
+        if (!ec && size > maxBytes) {
+            TooLarge(path, maxBytes);
+        }
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -57,18 +79,21 @@ std::string ReadScriptFile(const std::string& path) {
     std::string content;
     // A regular file is read at once into a string of its size; anything
     // else (a pipe), and whatever a growing file has beyond that size, comes
-    // through the stream.
-    const std::uintmax_t size =
-        std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    // in pieces, never beyond the limit.
     if (!ec && size > 0) {
         content.resize(static_cast<std::size_t>(size));
         in.read(content.data(), static_cast<std::streamsize>(size));
         content.resize(static_cast<std::size_t>(in.gcount()));
     }
-    if (in.good()) {
-        std::ostringstream rest;
-        rest << in.rdbuf();
-        content += std::move(rest).str();
+    constexpr std::size_t kPiece = 64 * 1024;
+    while (in.good()) {
+        const std::size_t old = content.size();
+        content.resize(old + kPiece);
+        in.read(content.data() + old, static_cast<std::streamsize>(kPiece));
+        content.resize(old + static_cast<std::size_t>(in.gcount()));
+        if (content.size() > maxBytes) {
+            TooLarge(path, maxBytes);
+        }
     }
     if (in.bad()) {
         throw std::runtime_error("Не удалось прочитать файл \""_cp + Utf8ToCp1251(path) + "\"");
