@@ -167,6 +167,11 @@ fs::path AtomicWriteTarget(const fs::path& path) {
 }
 
 void WriteFileAtomically(const fs::path& path, std::string_view content) {
+    struct stat written {};
+    WriteFileAtomically(path, content, written);
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view content, struct stat& written) {
     const fs::path target = AtomicWriteTarget(path);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -199,7 +204,7 @@ void WriteFileAtomically(const fs::path& path, std::string_view content) {
         }
         content.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (::fsync(temporary.Fd()) != 0) {
+    if (::fsync(temporary.Fd()) != 0 || ::fstat(temporary.Fd(), &written) != 0) {
         Fail(path, ErrnoText(errno));
     }
     if (const int closeError = temporary.Close(); closeError != 0) {

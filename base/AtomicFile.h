@@ -1,6 +1,8 @@
 // Writing a file so that it is never seen half-written.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string_view>
 
@@ -19,6 +21,14 @@ namespace quillmark {
 // Throws std::runtime_error (Windows-1251 message naming Path) when it
 // fails; the new file is then removed and Path left as it was.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// As above; Written receives the state of the new file as it was written,
+// before it took the old one's place. Its device, inode, size and
+// modification time stay the same after the rename, so a caller can tell
+// later whether the file is still the one it wrote, even when another
+// writer replaced it right after the rename.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                         struct stat& written);
 
 // The file a write to Path reaches: Path with its symbolic links followed
 // (also a last one that points to no file yet). Throws std::runtime_error

@@ -37,26 +37,21 @@ TXmlDocument NewJournalDocument() {
 }
 
 // What identifies one version of a file: a replacement is another file, a
-// change in place moves its times.
+// change in place moves its modification time or size. (Not the change time:
+// the rename that puts a written file in place moves it.)
 struct TFileVersion {
     dev_t Device = 0;
     ino_t Inode = 0;
     off_t Size = 0;
     timespec Modified{};
-    timespec Changed{};
 
     explicit TFileVersion(const struct stat& state)
-        : Device(state.st_dev),
-          Inode(state.st_ino),
-          Size(state.st_size),
-          Modified(state.st_mtim),
-          Changed(state.st_ctim) {}
+        : Device(state.st_dev), Inode(state.st_ino), Size(state.st_size), Modified(state.st_mtim) {}
 
     bool operator==(const TFileVersion& other) const {
         return Device == other.Device && Inode == other.Inode && Size == other.Size &&
                Modified.tv_sec == other.Modified.tv_sec &&
-               Modified.tv_nsec == other.Modified.tv_nsec &&
-               Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+               Modified.tv_nsec == other.Modified.tv_nsec;
     }
 };
 
@@ -201,9 +196,13 @@ void AppendXmlJournal(const std::string& fileName, const TJournalRecord& record)
         text = SaveXml(document);
         closing = "\r\n</" + document.Root.Name + ">";
     }
-    WriteFileAtomically(target, text);
+    // The lock is on the file this writer replaces: the next writer may lock
+    // and replace the new file as soon as it is renamed into place. So the
+    // version remembered is the one this writer wrote, taken before the rename,
+    // never a later look at the name.
     struct stat written {};
-    if (EndsWith(text, closing) && ::stat(target.c_str(), &written) == 0) {
+    WriteFileAtomically(target, text, written);
+    if (EndsWith(text, closing)) {
         Remember(target, TKnownJournal{TFileVersion(written), std::move(text), std::move(closing)});
     }
 }

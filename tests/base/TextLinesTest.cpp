@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -42,7 +43,8 @@ TEST(TextLinesTest, JoinLinesEndsEachLineWithCrLf) {
 }
 
 TEST(TextLinesTest, ReadScriptFileKeepsBytes) {
-    const auto path = std::filesystem::temp_directory_path() / "qm_textlines_test.sql";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qm_textlines_test_" + std::to_string(::getpid()) + ".sql");
     const std::string bytes("a\r\n\xC0\x98\0z", 7);
     std::ofstream(path, std::ios::binary) << bytes;
     EXPECT_EQ(ReadScriptFile(path.string()), bytes);
@@ -58,7 +60,8 @@ TEST(TextLinesTest, ReadScriptFileRefusesMissingFilesAndDirectories) {
 // A file at the limit is read; one byte more, a device or a pipe that goes
 // on beyond the limit is refused with a message instead of filling memory.
 TEST(TextLinesTest, ReadScriptFileStopsAtItsLimit) {
-    const auto path = std::filesystem::temp_directory_path() / "qm_textlines_limit.sql";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qm_textlines_limit_" + std::to_string(::getpid()) + ".sql");
     std::ofstream(path, std::ios::binary) << "select 1;\n";  // 10 bytes
     struct TCase {
         std::string Path;

@@ -2,6 +2,7 @@
 // and as the RTF document, is compared with stored expected files in
 // tests/fixtures/engine. QM_REGENERATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -231,7 +232,8 @@ TEST_F(ExecutionTest, EchoNumbersLinesAndOwnErrorsPrintInRed) {
 }
 
 TEST_F(ExecutionTest, SpoolCopiesEveryPieceWithoutLeadingLineBreak) {
-    const auto path = std::filesystem::temp_directory_path() / "qm_execution_spool.lst";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qm_execution_spool_" + std::to_string(::getpid()) + ".lst");
     std::filesystem::remove(path);
     script_.SetSpoolFile(path.string());
     script_.SetSpool(true);

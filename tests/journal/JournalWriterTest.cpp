@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         // Tests run in parallel processes: one file each.
         path_ = fs::temp_directory_path() /
-                (std::string("qm_journal_writer_") +
+                (std::string("qm_journal_writer_") + std::to_string(::getpid()) + "_" +
                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
         fs::remove(path_);
         settings_.LogEnable = true;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,8 @@ TEST(TextJournalTest, LineLayout) {
 }
 
 TEST(TextJournalTest, AppendsWithoutTruncatingAndKeepsBytes) {
-    const auto path = std::filesystem::temp_directory_path() / "qm_text_journal_test.log";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qm_text_journal_test_" + std::to_string(::getpid()) + ".log");
     std::filesystem::remove(path);
     const std::string caption = "CREATE TABLE \"Отчёт\" (A NUMBER);"_cp;
     AppendTextJournal(path.string(), Record("HR", "\"Отчёт\""_cp, caption));

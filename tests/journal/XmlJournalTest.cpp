@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         // Tests run in parallel processes: one file each.
         path_ = fs::temp_directory_path() /
-                (std::string("qm_xml_journal_") +
+                (std::string("qm_xml_journal_") + std::to_string(::getpid()) + "_" +
                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml");
         fs::remove(path_);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,8 +42,9 @@ protected:
     // as the current folder until the test ends.
     void UseOwnFolder(const std::string& prefix) {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  (prefix + test->test_suite_name() + "_" + test->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" +
+                                                      test->test_suite_name() + "_" + test->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         previousFolder_ = std::filesystem::current_path();
