@@ -5,6 +5,7 @@
 
 #include "app/DataModuleSql.h"
 #include "app/ErrorListing.h"
+#include "app/JournalViewer.h"
 #include "app/LogonHandlers.h"
 #include "app/LogonHistory.h"
 #include "app/RunWorkflow.h"
@@ -30,6 +31,8 @@ TMainDM::TMainDM(std::unique_ptr<TOracleSession> session, TSettings& settings, T
       oqCompile_(session_.get()),
       oqSource_(session_.get()),
       journal_(settings, session_.get(), ui),
+      odsLog_(session_.get()),
+      sqlfLog_(ui),
       backup_(oqSource_, ui),
       recompilation_(query_, oqCompile_, ui) {
     script_.SetSession(session_.get());
@@ -57,6 +60,10 @@ TMainDM::TMainDM(std::unique_ptr<TOracleSession> session, TSettings& settings, T
     odsDependent_.SetQueryAllRecords(true);
     odsInvalid_.SetSQLLines(dmsql::InvalidObjects());
     oqErrors_.SetSQLLines(dmsql::Errors());
+    odsLog_.SetSQLLines(JournalLogSql());
+    odsLog_.Variables().Declare("1", vtSubstitution);
+    sqlfLog_.TimeCondition().SetFieldName(JournalTimeField);
+    sqlfLog_.SetDataSet(&odsLog_);
     oqSource_.SetSQL(dmsql::kSource);
     for (const char* name : {"1", "2", "3"}) {
         oqSource_.Variables().Declare(name, vtString);
