@@ -10,6 +10,7 @@
 #include "app/MainUi.h"
 #include "base/AsciiText.h"
 #include "base/Cp1251.h"
+#include "journal/DataFileName.h"
 #include "journal/TableJournal.h"
 #include "journal/VlSQLFilter.h"
 #include "oracle/OracleDataSet.h"
@@ -187,13 +188,14 @@ bool TJournalViewer::CheckTableName() {
 void TJournalViewer::RefreshFile() {
     state_.Lines.clear();
     state_.SelectedLine = -1;
+    const std::string path = ResolveDataFileName(OpenedLogName, DataDirectory);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(OpenedLogName, error)) {
+    if (!std::filesystem::is_regular_file(path, error)) {
         ui_.ShowError(std::string(kApplicationName), "Файл журнала не найден"_cp);
         return;
     }
     TWaitCursor wait(ui_);
-    state_.Lines = SplitLines(ReadScriptFile(OpenedLogName));
+    state_.Lines = SplitLines(ReadScriptFile(path));
     state_.SelectedLine = static_cast<int>(state_.Lines.size()) - 1;
     SetRowCount(static_cast<int>(state_.Lines.size()));
 }

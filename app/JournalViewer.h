@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ public:
     // ("txt", "xml", "db"); both empty until a journal is opened.
     std::string OpenedLogName;
     std::string OpenedLogFormat;
+
+    // Where a relative file journal name lies (the data module's
+    // Journal().DataDirectory); empty: the name as it stands.
+    std::filesystem::path DataDirectory;
 
     // The clock of "Обновлено:" (the local time unless a test sets it) and
     // its text (default "dd.mm.yyyy hh:mm:ss"; the page may give the

@@ -14,6 +14,7 @@
 #include "app/WorkerCallRunner.h"
 #include "base/Cp1251.h"
 #include "base/Cp1251Case.h"
+#include "journal/DataFileName.h"
 #include "settings/Settings.h"
 
 namespace quillmark {
@@ -53,6 +54,7 @@ TMainDM::TMainDM(std::unique_ptr<TOracleSession> session, TSettings& settings, T
         ScriptChangePassword(userName, oldPassword, password, handled);
     };
     session_->AfterLogOn = [this](TOracleSession&) { SessionAfterLogOn(); };
+    journal_.DataDirectory = ProgramDataDirectory();
     journal_.CurrentFileName = [this] { return Utf8ToCp1251(script_.ScriptFile.string()); };
 
     odsObjects_.SetSQLLines(dmsql::ChangedObjects());
@@ -180,7 +182,8 @@ void TMainDM::actInvalidRefresh() {
     }
     SetErrorLines(ErrorListingLines(oqErrors_));
     if (settings_.SaveError) {
-        SaveErrorListing(settings_.ErrorFileName, errorLines_);
+        SaveErrorListing(ResolveDataFileName(settings_.ErrorFileName, journal_.DataDirectory),
+                         errorLines_);
     }
 }
 

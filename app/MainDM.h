@@ -57,6 +57,8 @@ public:
     TOracleQuery& oqErrors() { return oqErrors_; }
     TOracleQuery& oqCompile() { return oqCompile_; }
     TOracleQuery& oqSource() { return oqSource_; }
+    // The journal writer; its DataDirectory (the program's data directory
+    // at first) is where relative journal and error-file names lie.
     TJournalWriter& Journal() { return journal_; }
     // The table journal on view ("FROM :1", :1 a substitution variable for
     // the table name) and its filter (time field "TIMESTAMP"); TJournalViewer

@@ -140,6 +140,15 @@ TEST_F(JournalViewerTest, RefreshRereadsTheFileAsItIsNow) {
     EXPECT_EQ(Text(viewer_.State().RowCountText), "Строк: 2");
 }
 
+TEST_F(JournalViewerTest, ARelativeFileNameIsReadFromTheDataDirectory) {
+    WriteFile("deploy.log", "one\n");
+    viewer_.DataDirectory = folder_.Path();
+    Open("txt", "deploy.log");
+    EXPECT_TRUE(ui_.Errors().empty());
+    EXPECT_EQ(viewer_.State().Lines, (TStringList{"one"}));
+    EXPECT_EQ(Text(viewer_.State().NameText), "Журнал: deploy.log");
+}
+
 TEST_F(JournalViewerTest, AMissingFileIsReportedYetNamedAndRefreshable) {
     const auto path = folder_.Path() / "absent.log";
     Open("txt", path.string());
