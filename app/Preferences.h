@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace quillmark {
@@ -39,6 +40,11 @@ struct TPreferencesValues {
 // window keeps.
 TPreferencesValues ReadPreferences(const TSettings& settings, const TMainFormState& skin);
 
+// Why a file cannot be written at Path (UTF-8), in Windows-1251; empty when
+// it can: the name is empty, it is a directory, its folder is missing, or the file (or, for a
+// new one, its folder) refuses writing.
+std::string FileWriteProblem(const std::filesystem::path& path);
+
 class TPreferences {
 public:
     // Settings, Skin (the main window's state, holding the skin options) and
@@ -48,11 +54,22 @@ public:
 
     TPreferencesValues Values;
 
+    // Where relative journal and error-file names lie (the data module's
+    // Journal().DataDirectory); empty: names as they stand.
+    std::filesystem::path DataDirectory;
+    // The full paths the dialog shows under the names (UTF-8): the journal's
+    // for the two file formats (empty for a table), the error file's.
+    std::string ResolvedLogName() const;
+    std::string ResolvedErrorFileName() const;
+
     bool ApplyEnabled() const { return applyEnabled_; }
     // Any change of an option control while the dialog is visible.
     void Changed() { applyEnabled_ = true; }
 
-    // "Применить", in this order: CharWidth (setter), RecentFilesCount,
+    // "Применить". First the checks, before anything changes: with the
+    // journal on in a file format, and with SaveError on, the file must be
+    // writable (FileWriteProblem), else std::runtime_error "Нельзя записать
+    // файл \"<path>\": <reason>". Then, in this order: CharWidth (setter), RecentFilesCount,
     // MaxRowCount (setter), ScriptDirectory (setter), BackupDirectory;
     // LogEnable, LogFormat (the selected item's code; kept when none is
     // selected), LogName; SaveError, ErrorFileName; AlertObjectChanged,

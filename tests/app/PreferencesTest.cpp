@@ -108,6 +108,62 @@ TEST_F(PreferencesTest, ApplySetsTheLimitsOfTheScriptThenSavesThenTheSkin) {
     EXPECT_EQ(store_.Events.size(), calls);
 }
 
+TEST_F(PreferencesTest, FileNamesAreShownAsFullPathsAndCheckedBeforeAnythingIsApplied) {
+    TPreferences preferences(settings_, form_, store_);
+    preferences.DataDirectory = folder_.Path();
+    preferences.Values.LogName = "deploy.log";
+    preferences.Values.LogFormatIndex = 0;
+    preferences.Values.ErrorFileName = "/tmp/errors.err";
+    EXPECT_EQ(preferences.ResolvedLogName(), (folder_.Path() / "deploy.log").string());
+    EXPECT_EQ(preferences.ResolvedErrorFileName(), "/tmp/errors.err");
+    preferences.Values.LogFormatIndex = 2;
+    EXPECT_EQ(preferences.ResolvedLogName(), "") << "a table has no path";
+
+    const std::string missing = (folder_.Path() / "missing").string();
+    const struct {
+        bool logEnable;
+        int format;
+        std::string logName;
+        bool saveError;
+        std::string errorFile;
+        std::string problem;  // empty: applied
+    } cases[] = {
+        {true, 0, "missing/deploy.log", false, "", "нет каталога \"" + missing + "\""},
+        {true, 1, "", true, ".", "это каталог"},
+        {false, 1, "", true, "", "имя не задано"},
+        {false, 0, "missing/deploy.log", false, "missing/e.err", ""},
+        {true, 2, "missing.deploy_log", true, "errors.err", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logName + " " + c.errorFile);
+        preferences.Values.LogEnable = c.logEnable;
+        preferences.Values.LogFormatIndex = c.format;
+        preferences.Values.LogName = c.logName;
+        preferences.Values.SaveError = c.saveError;
+        preferences.Values.ErrorFileName = c.errorFile;
+        preferences.Changed();
+        store_.Events.clear();
+        if (c.problem.empty()) {
+            preferences.Ok();
+            EXPECT_EQ(settings_.LogName, c.logName);
+            EXPECT_FALSE(preferences.ApplyEnabled());
+            continue;
+        }
+        const std::string before = settings_.LogName;
+        try {
+            preferences.Ok();
+            ADD_FAILURE() << "applied";
+        } catch (const std::runtime_error& error) {
+            const std::string text = Cp1251ToUtf8(error.what());
+            EXPECT_EQ(text.substr(0, text.find('"')), "Нельзя записать файл ");
+            EXPECT_EQ(text.substr(text.size() - c.problem.size()), c.problem) << text;
+        }
+        EXPECT_TRUE(store_.Events.empty());
+        EXPECT_EQ(settings_.LogName, before);
+        EXPECT_TRUE(preferences.ApplyEnabled()) << "still to be applied";
+    }
+}
+
 TEST(CriticalObjectListTest, SplitFindAddAndJoin) {
     const std::vector<std::string> entries =
         SplitCriticalObjects("SCOTT.EMP\r\nhr.*\r\nСКОТТ.ТАБ\r\n"_cp);
