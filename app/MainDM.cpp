@@ -5,6 +5,7 @@
 
 #include "app/DataModuleSql.h"
 #include "app/ErrorListing.h"
+#include "app/JournalViewer.h"
 #include "app/LogonHandlers.h"
 #include "app/LogonHistory.h"
 #include "app/RunWorkflow.h"
@@ -13,6 +14,7 @@
 #include "app/WorkerCallRunner.h"
 #include "base/Cp1251.h"
 #include "base/Cp1251Case.h"
+#include "journal/DataFileName.h"
 #include "settings/Settings.h"
 
 namespace quillmark {
@@ -30,6 +32,8 @@ TMainDM::TMainDM(std::unique_ptr<TOracleSession> session, TSettings& settings, T
       oqCompile_(session_.get()),
       oqSource_(session_.get()),
       journal_(settings, session_.get(), ui),
+      odsLog_(session_.get()),
+      sqlfLog_(ui),
       backup_(oqSource_, ui),
       recompilation_(query_, oqCompile_, ui) {
     script_.SetSession(session_.get());
@@ -50,6 +54,7 @@ TMainDM::TMainDM(std::unique_ptr<TOracleSession> session, TSettings& settings, T
         ScriptChangePassword(userName, oldPassword, password, handled);
     };
     session_->AfterLogOn = [this](TOracleSession&) { SessionAfterLogOn(); };
+    journal_.DataDirectory = ProgramDataDirectory();
     journal_.CurrentFileName = [this] { return Utf8ToCp1251(script_.ScriptFile.string()); };
 
     odsObjects_.SetSQLLines(dmsql::ChangedObjects());
@@ -57,6 +62,10 @@ TMainDM::TMainDM(std::unique_ptr<TOracleSession> session, TSettings& settings, T
     odsDependent_.SetQueryAllRecords(true);
     odsInvalid_.SetSQLLines(dmsql::InvalidObjects());
     oqErrors_.SetSQLLines(dmsql::Errors());
+    odsLog_.SetSQLLines(JournalLogSql());
+    odsLog_.Variables().Declare("1", vtSubstitution);
+    sqlfLog_.TimeCondition().SetFieldName(JournalTimeField);
+    sqlfLog_.SetDataSet(&odsLog_);
     oqSource_.SetSQL(dmsql::kSource);
     for (const char* name : {"1", "2", "3"}) {
         oqSource_.Variables().Declare(name, vtString);
@@ -173,7 +182,8 @@ void TMainDM::actInvalidRefresh() {
     }
     SetErrorLines(ErrorListingLines(oqErrors_));
     if (settings_.SaveError) {
-        SaveErrorListing(settings_.ErrorFileName, errorLines_);
+        SaveErrorListing(ResolveDataFileName(settings_.ErrorFileName, journal_.DataDirectory),
+                         errorLines_);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
 #include "journal/JournalWriter.h"
+#include "journal/VlSQLFilter.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/OracleQuery.h"
 #include "oracle/OracleSession.h"
@@ -56,7 +57,14 @@ public:
     TOracleQuery& oqErrors() { return oqErrors_; }
     TOracleQuery& oqCompile() { return oqCompile_; }
     TOracleQuery& oqSource() { return oqSource_; }
+    // The journal writer; its DataDirectory (the program's data directory
+    // at first) is where relative journal and error-file names lie.
     TJournalWriter& Journal() { return journal_; }
+    // The table journal on view ("FROM :1", :1 a substitution variable for
+    // the table name) and its filter (time field "TIMESTAMP"); TJournalViewer
+    // opens and refreshes them.
+    TOracleDataSet& odsLog() { return odsLog_; }
+    TVlSQLFilter& sqlfLog() { return sqlfLog_; }
     TStoredCodeBackup& Backup() { return backup_; }
     TSettings& Options() { return settings_; }
     TMainUi& Ui() { return ui_; }
@@ -161,6 +169,8 @@ private:
     TOracleQuery oqCompile_;
     TOracleQuery oqSource_;
     TJournalWriter journal_;
+    TOracleDataSet odsLog_;
+    TVlSQLFilter sqlfLog_;
     TStoredCodeBackup backup_;
     TRecompilation recompilation_;
 

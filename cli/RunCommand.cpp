@@ -22,6 +22,7 @@
 #include "engine/ExitActions.h"
 #include "engine/ScriptFiles.h"
 #include "engine/VlOracleScript.h"
+#include "journal/DataFileName.h"
 #include "oracle/SessionFactory.h"
 
 namespace quillmark::cli {
@@ -72,7 +73,7 @@ void CheckJournalFile(const TSettings& settings) {
         Trim(settings.LogName).empty()) {
         return;
     }
-    const std::string path = Cp1251ToUtf8(settings.LogName);
+    const std::string path = ResolveDataFileName(settings.LogName, ProgramDataDirectory());
     std::error_code error;
     if (text && std::filesystem::is_regular_file(path, error)) {
         if (::access(path.c_str(), W_OK) != 0) {

@@ -5,6 +5,7 @@
 #include "base/Cp1251.h"
 #include "base/VlStrUtils.h"
 #include "engine/VlOracleScript.h"
+#include "journal/DataFileName.h"
 #include "journal/TextJournal.h"
 #include "journal/XmlJournal.h"
 #include "oracle/OracleError.h"
@@ -55,9 +56,9 @@ void TJournalWriter::WriteLog(const std::string& owner, const std::string& objec
 
     const std::string& format = settings_.LogFormat;
     if (SameTextAscii(format, "txt")) {
-        AppendTextJournal(settings_.LogName, record);
+        AppendTextJournal(ResolveDataFileName(settings_.LogName, DataDirectory), record);
     } else if (SameTextAscii(format, "xml")) {
-        AppendXmlJournal(settings_.LogName, record);
+        AppendXmlJournal(ResolveDataFileName(settings_.LogName, DataDirectory), record);
     } else if (SameTextAscii(format, "db")) {
         try {
             tableJournal_.Write(name, record);

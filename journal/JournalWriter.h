@@ -2,6 +2,7 @@
 // form the settings choose: a text file, an XML file or an Oracle table.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,9 @@ public:
 
     // The full path of the script being run; empty for a script never saved.
     std::function<std::string()> CurrentFileName;
+    // Where a relative text or XML journal name lies (ResolveDataFileName);
+    // empty: the name is used as it stands.
+    std::filesystem::path DataDirectory;
     // The time stamp of a record; the local time unless a test sets it.
     std::function<TJournalTime()> Clock = CurrentJournalTime;
 

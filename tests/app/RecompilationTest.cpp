@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/Recompilation.h"
+#include "journal/DataFileName.h"
 #include "tests/app/DataModuleFixture.h"
 
 namespace quillmark {
@@ -209,6 +210,24 @@ TEST_F(RecompilationTest, ErrorListingLayoutAndFile) {
     ExpectGoldenBytes(ReadBytes(settings_.ErrorFileName), "error_listing.err");
     EXPECT_EQ(Cp1251ToUtf8(Dm().Counts().InvalidCount.Text), " Инвалидные: 0");
     EXPECT_FALSE(Dm().Counts().InvalidCount.Red);
+}
+
+TEST_F(RecompilationTest, ARelativeErrorFileLiesInTheDataDirectory) {
+    Session()
+        .On(kInvalidObjectsSql)
+        .Columns(kObjectColumns)
+        .Row(ObjectRow("SCOTT", "P1", "PROCEDURE", "INVALID"));
+    Session()
+        .On(kErrorsSql)
+        .Columns(kErrorColumns)
+        .Row({"SCOTT", "P1", "PROCEDURE", 1, 3, 5, "PLS-00201: identifier 'X' must be declared"});
+    EXPECT_EQ(Dm().Journal().DataDirectory, ProgramDataDirectory()) << "the program's at first";
+    Dm().Journal().DataDirectory = folder_.Path();
+    settings_.SaveError = true;
+    settings_.ErrorFileName = "errors.err";
+    Dm().actInvalidRefresh();
+    EXPECT_EQ(ReadBytes(folder_.Path() / "errors.err"), JoinLines(Dm().ErrorLines()));
+    EXPECT_FALSE(std::filesystem::exists("errors.err")) << "not in the current directory";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
+#include "journal/DataFileName.h"
 #include "journal/JournalWriter.h"
 #include "journal/TextJournal.h"
 #include "settings/Settings.h"
@@ -164,6 +165,40 @@ TEST_F(JournalWriterTest, TableNamesThatWouldChangeTheStatementAreRefused) {
     for (const char* name : {"log", "AUDIT.LOG", "a$b#c_1", "\"My Log\"", "\"Схема\".\"Журнал\""}) {
         EXPECT_TRUE(IsValidJournalTableName(Utf8ToCp1251(name))) << name;
     }
+}
+
+TEST_F(JournalWriterTest, ARelativeNameLiesInTheDataDirectory) {
+    const fs::path folder = path_.parent_path() / (path_.filename().string() + ".d");
+    fs::create_directories(folder);
+    writer_.DataDirectory = folder;
+    for (const char* format : {"txt", "xml"}) {
+        settings_.LogFormat = format;
+        settings_.LogName = std::string("deploy.") + format;
+        Run("commit;");
+        EXPECT_TRUE(fs::is_regular_file(folder / settings_.LogName)) << format;
+        EXPECT_FALSE(fs::exists(settings_.LogName)) << "not in the current directory";
+    }
+    fs::remove_all(folder);
+}
+
+TEST(DataFileNameTest, RelativeNamesResolveAgainstTheDataDirectory) {
+    const fs::path data = "/var/lib/qm";
+    const struct {
+        std::string name;
+        fs::path directory;
+        std::string resolved;
+    } cases[] = {
+        {"quillmark.log", data, "/var/lib/qm/quillmark.log"},
+        {"logs/deploy.xml", data, "/var/lib/qm/logs/deploy.xml"},
+        {"/tmp/deploy.log", data, "/tmp/deploy.log"},
+        {"", data, ""},
+        {"quillmark.log", "", "quillmark.log"},
+        {Utf8ToCp1251("журнал.log"), data, "/var/lib/qm/журнал.log"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResolveDataFileName(c.name, c.directory), c.resolved) << c.name;
+    }
+    EXPECT_TRUE(ProgramDataDirectory().is_absolute());
 }
 
 TEST_F(JournalWriterTest, FileErrorsReachTheRun) {
