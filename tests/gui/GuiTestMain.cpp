@@ -5,9 +5,11 @@
 
 #include "tests/gui/DialogsTest.h"
 #include "tests/gui/FileCommandsTest.h"
+#include "tests/gui/FilterDialogsTest.h"
 #include "tests/gui/GridsTest.h"
 #include "tests/gui/MainWindowTest.h"
 #include "tests/gui/SandboxRunTest.h"
+#include "tests/gui/SelectLogDialogTest.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -22,8 +24,12 @@ int main(int argc, char* argv[]) {
     failed += QTest::qExec(&files, argc, argv) != 0 ? 1 : 0;
     TDialogsTest dialogs;
     failed += QTest::qExec(&dialogs, argc, argv) != 0 ? 1 : 0;
+    TFilterDialogsTest filters;
+    failed += QTest::qExec(&filters, argc, argv) != 0 ? 1 : 0;
     TGridsTest grids;
     failed += QTest::qExec(&grids, argc, argv) != 0 ? 1 : 0;
+    TSelectLogDialogTest selectLog;
+    failed += QTest::qExec(&selectLog, argc, argv) != 0 ? 1 : 0;
     TSandboxRunTest run;
     failed += QTest::qExec(&run, argc, argv) != 0 ? 1 : 0;
     return failed;
