@@ -96,6 +96,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
         }
     });
     BuildGridPages();
+    BuildJournalPage();
     ConnectActions();
     connect(editor_, &TScriptEditor::TextModifiedChanged, actions_.actFileSave,
             [this](bool) { UpdateActionStates(); });

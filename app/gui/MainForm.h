@@ -12,10 +12,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/JournalFilters.h"
+#include "app/JournalViewer.h"
 #include "app/MainDM.h"
 #include "app/MainFormState.h"
 #include "app/MainUi.h"
 #include "app/gui/MainActions.h"
+#include "settings/SettingsStore.h"
 
 class QComboBox;
 class QLabel;
@@ -34,6 +37,7 @@ namespace quillmark::gui {
 class TCommandListView;
 class TDataSetGrid;
 class TInvalidPage;
+class TJournalPage;
 class TFileChooser;
 class TMessageBoxes;
 class TOutputView;
@@ -84,6 +88,12 @@ public:
     TDataSetGrid& ObjectsGrid() { return *objectsGrid_; }
     TDataSetGrid& DependentGrid() { return *dependentGrid_; }
     TInvalidPage& InvalidPage() { return *invalidPage_; }
+    TJournalPage& JournalPage() { return *journalPage_; }
+    TJournalViewer& JournalViewer() { return *journalViewer_; }
+    // Opens the journal Name of the format FormatCode ("txt", "xml", "db") on
+    // the journal page, as "Открыть журнал..." does once its dialog is
+    // confirmed.
+    void OpenJournal(const QString& name, const QString& formatCode);
     // lCommandCount, lObjectCount, lDependentCount, lInvalidCount, lErrorCount.
     QLabel& CountLabel(int index);
     // The three status-bar panels.
@@ -145,6 +155,16 @@ private:
     // A title click: the dataset sorted by that column, then the marker.
     void SortGrid(TDataSetGrid& grid, int column);
     void ShowErrorListing();
+
+    // The journal page (MainFormJournal.cpp).
+    void BuildJournalPage();
+    void ShowJournal();
+    void OpenLog();
+    void RefreshLog();
+    void EditTimeFilter();
+    void EditSimpleFilter();
+    void DisableLogSimpleFilter();
+    TFilterColumns JournalFilterColumns();
 
     // Action handlers.
     void Logon();
@@ -221,6 +241,10 @@ private:
     std::unique_ptr<TWindowLogonForms> logonForms_;
     bool running_ = false;
     bool firstShown_ = false;
+    TJournalPage* journalPage_ = nullptr;
+    // The viewer's settings store when the window has none.
+    std::unique_ptr<TSettingsStore> journalStore_;
+    std::unique_ptr<TJournalViewer> journalViewer_;
 };
 
 }  // namespace quillmark::gui

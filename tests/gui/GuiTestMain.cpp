@@ -7,6 +7,7 @@
 #include "tests/gui/FileCommandsTest.h"
 #include "tests/gui/FilterDialogsTest.h"
 #include "tests/gui/GridsTest.h"
+#include "tests/gui/JournalPageTest.h"
 #include "tests/gui/MainWindowTest.h"
 #include "tests/gui/SandboxRunTest.h"
 #include "tests/gui/SelectLogDialogTest.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
     failed += QTest::qExec(&filters, argc, argv) != 0 ? 1 : 0;
     TGridsTest grids;
     failed += QTest::qExec(&grids, argc, argv) != 0 ? 1 : 0;
+    TJournalPageTest journal;
+    failed += QTest::qExec(&journal, argc, argv) != 0 ? 1 : 0;
     TSelectLogDialogTest selectLog;
     failed += QTest::qExec(&selectLog, argc, argv) != 0 ? 1 : 0;
     TSandboxRunTest run;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+namespace quillmark::gui::test {
+
+class TJournalPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void TextJournalListsItsLinesAndSelectsTheLast();
+    void FileJournalErrors_data();
+    void FileJournalErrors();
+    void TableJournalShowsTheGridWithItsFilter();
+};
+
+}  // namespace quillmark::gui::test
