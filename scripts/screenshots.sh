@@ -4,7 +4,9 @@
 # run), changed.png, dependent.png and sorted.png (a table change with its
 # dependants after Refresh, then sorted by "Объект"), invalid.png (two
 # objects that do not compile, with their errors), logon.png, password.png
-# and warning.png, in OUTDIR.
+# and warning.png, the journal page (journal-text.png, journal-table.png
+# with the time filter on) and its filter dialogs (time-filter.png,
+# simple-filter.png), in OUTDIR.
 #   scripts/screenshots.sh OUTDIR
 # QM_BUILD_DIR names a build folder that has the picture program already
 # (default: the release build, set up and built first).

@@ -1,7 +1,8 @@
 // Pictures of the real window for the README: the main window after a run of
 // the bundled example (script and output pages), the logon dialog, the
 // password dialog, the critical-objects warning, and the object pages
-// (changed, dependent, a sorted grid, invalid objects with their errors).
+// (changed, dependent, a sorted grid, invalid objects with their errors),
+// the journal page on a text and a table journal and its two filter dialogs.
 // Usage:
 //   qm_gui_screenshots OUTDIR
 // Run under a display (scripts/screenshots.sh starts Xvfb).
@@ -19,7 +20,10 @@
 
 #include "app/gui/CommandListView.h"
 #include "app/gui/DataSetGrid.h"
+#include "app/gui/FilterDialogs.h"
+#include "app/gui/GuiText.h"
 #include "app/gui/InvalidPage.h"
+#include "app/gui/JournalPage.h"
 #include "app/gui/LogonDialog.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/OutputView.h"
@@ -27,6 +31,8 @@
 #include "app/gui/ScriptEditor.h"
 #include "app/gui/WarningDialog.h"
 #include "base/Cp1251.h"
+#include "journal/VlSQLFilter.h"
+#include "settings/Settings.h"
 #include "tests/gui/FormFixture.h"
 
 namespace {
@@ -156,6 +162,76 @@ void ObjectPagePictures(const QDir& folder) {
     Save(form, folder, QStringLiteral("invalid.png"));
 }
 
+// The journal table and a second change, run with the journal written as
+// text and then to the table.
+constexpr const char* kJournalTable =
+    "CREATE TABLE qm_journal (timestamp DATE, owner VARCHAR2(30), object_name VARCHAR2(30),\n"
+    "  command VARCHAR2(2000), username VARCHAR2(30), filename VARCHAR2(260));\n";
+
+constexpr const char* kRaise =
+    "UPDATE quillmark.employees SET salary = salary * 1.05 WHERE department_id = 10;\n"
+    "ALTER TABLE quillmark.departments ADD (location VARCHAR2(40));\n"
+    "CREATE OR REPLACE VIEW quillmark.staff_view AS\n"
+    "  SELECT e.employee_id, e.last_name, d.department_name, d.location, e.salary\n"
+    "    FROM quillmark.employees e JOIN quillmark.departments d\n"
+    "      ON d.department_id = e.department_id;\n"
+    "COMMENT ON TABLE quillmark.departments IS 'Отделы';\n";
+
+void RunFile(test::TFormFixture& fixture, const QString& name, const char* text) {
+    const QString path = fixture.WriteFile(name, Utf8ToCp1251(text));
+    fixture.Chooser().Answers.push_back(path);
+    fixture.Boxes().SaveAnswer = TSaveAnswer::Discard;
+    fixture.Form().Actions().actFileOpen->trigger();
+    fixture.Form().Actions().actRun->trigger();
+}
+
+void JournalPictures(const QDir& folder) {
+    test::TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    form.resize(1280, 720);
+    form.show();
+    form.Editor().setText(QString::fromUtf8(kSchema) + QString::fromUtf8(kJournalTable));
+    form.Actions().actRun->trigger();
+
+    TSettings& settings = fixture.Settings();
+    settings.LogEnable = true;
+    settings.LogFormat = "txt";
+    const QString textLog = fixture.Path(QStringLiteral("quillmark.log"));
+    settings.LogName = ToCore(textLog);
+    RunFile(fixture, QStringLiteral("v2_email.sql"), kChange);
+    settings.LogFormat = "db";
+    settings.LogName = "QUILLMARK.QM_JOURNAL";
+    RunFile(fixture, QStringLiteral("v3_location.sql"), kRaise);
+    if (!form.Actions().actLog->isChecked()) {
+        form.Actions().actLog->trigger();
+    }
+
+    form.OpenJournal(textLog, QStringLiteral("txt"));
+    Save(form, folder, QStringLiteral("journal-text.png"));
+
+    TVlSQLFilter& filter = form.Dm().sqlfLog();
+    filter.TimeCondition().SetFieldName("TIMESTAMP");
+    filter.TimeCondition().SetActive(true);
+    form.OpenJournal(QStringLiteral("QUILLMARK.QM_JOURNAL"), QStringLiteral("db"));
+    form.JournalPage().Grid().selectRow(1);
+    Save(form, folder, QStringLiteral("journal-table.png"));
+
+    const TFilterColumns columns = {{ToCore(QStringLiteral("Время")), "TIMESTAMP", true}};
+    TTimeFilterDialog time(
+        ReadTimeFilter(filter, columns),
+        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(LocalToday())), &form);
+    Save(time, folder, QStringLiteral("time-filter.png"));
+
+    const TFilterColumns all = {{ToCore(QStringLiteral("Время")), "TIMESTAMP", true},
+                                {ToCore(QStringLiteral("Владелец")), "OWNER", false},
+                                {ToCore(QStringLiteral("Объект")), "OBJECT_NAME", false},
+                                {ToCore(QStringLiteral("Команда")), "COMMAND", false},
+                                {ToCore(QStringLiteral("Администратор")), "USERNAME", false},
+                                {ToCore(QStringLiteral("Файл")), "FILENAME", false}};
+    TSimpleFilterDialog simple(ReadSimpleFilter(all, 2, std::string("EMPLOYEES")), &form);
+    Save(simple, folder, QStringLiteral("simple-filter.png"));
+}
+
 void DialogPictures(const QDir& folder) {
     TLogonDialog logon(
         {QStringLiteral("quillmark"), {}, QStringLiteral("SANDBOX"), QStringLiteral("NORMAL")},
@@ -192,6 +268,7 @@ int main(int argc, char* argv[]) {
         MainWindowPictures(folder);
         ObjectPagePictures(folder);
         DialogPictures(folder);
+        JournalPictures(folder);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qm_gui_screenshots: %s\n", error.what());
         return 1;
