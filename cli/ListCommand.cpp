@@ -5,7 +5,7 @@
 #include "base/TextLines.h"
 #include "cli/JsonWriter.h"
 #include "cli/TerminalText.h"
-#include "engine/VlOracleScript.h"
+#include "engine/ScriptParser.h"
 
 namespace quillmark::cli {
 
@@ -27,13 +27,14 @@ std::string JsonListLine(const TVlOracleCommand& command) {
 }
 
 void RunList(const std::string& path, bool json, std::ostream& out) {
-    TVlOracleScript script;
-    script.SetLines(SplitLines(ReadScriptFile(path)));
-    const TVlOracleCommands& commands = script.Commands();
-    for (std::size_t i = 0; i < commands.Count(); ++i) {
-        const TVlOracleCommand& command = commands.Items(i);
-        out << (json ? JsonListLine(command) : PlainListLine(i + 1, command)) << '\n';
-    }
+    // Each command is printed as the parser completes it: a long script is
+    // read without keeping its lines or its commands.
+    const std::string text = ReadScriptFile(path);
+    std::size_t position = 0;
+    TScriptParser().ParseText(text, [&](const TVlOracleCommand& command) {
+        ++position;
+        out << (json ? JsonListLine(command) : PlainListLine(position, command)) << '\n';
+    });
     out.flush();
 }
 
