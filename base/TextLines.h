@@ -20,4 +20,30 @@ std::string JoinLines(const TStringList& lines);
 // (Windows-1251) naming the file when it is missing, a directory or unreadable.
 std::string ReadScriptFile(const std::string& path);
 
+// A script file's bytes in a buffer of their own, for reading a large script
+// once: unlike a string, the buffer is not cleared before the file is read
+// into it, and it is asked for in large pages. The same checks, messages and
+// bytes as ReadScriptFile (which it falls back on for anything but a
+// regular file that stays as it was while it is read).
+class TScriptFileBytes {
+public:
+    explicit TScriptFileBytes(const std::string& path);
+    ~TScriptFileBytes();
+    TScriptFileBytes(const TScriptFileBytes&) = delete;
+    TScriptFileBytes& operator=(const TScriptFileBytes&) = delete;
+
+    std::string_view Text() const { return text_; }
+
+private:
+    // Reads the open regular file Fd of Size bytes into the buffer; false
+    // when it must be read as ReadScriptFile reads it.
+    bool ReadRegular(int fd, std::size_t size, const std::string& path);
+    void Release();
+
+    void* mapping_ = nullptr;
+    std::size_t mappingSize_ = 0;
+    std::string fallback_;
+    std::string_view text_;
+};
+
 }  // namespace quillmark

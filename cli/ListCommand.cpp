@@ -29,9 +29,9 @@ std::string JsonListLine(const TVlOracleCommand& command) {
 void RunList(const std::string& path, bool json, std::ostream& out) {
     // Each command is printed as the parser completes it: a long script is
     // read without keeping its lines or its commands.
-    const std::string text = ReadScriptFile(path);
+    const TScriptFileBytes file(path);
     std::size_t position = 0;
-    TScriptParser().ParseText(text, [&](const TVlOracleCommand& command) {
+    TScriptParser().ParseText(file.Text(), [&](const TVlOracleCommand& command) {
         ++position;
         out << (json ? JsonListLine(command) : PlainListLine(position, command)) << '\n';
     });

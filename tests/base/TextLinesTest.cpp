@@ -55,5 +55,40 @@ TEST(TextLinesTest, ReadScriptFileRefusesMissingFilesAndDirectories) {
                  std::runtime_error);
 }
 
+TEST(TextLinesTest, ScriptFileBytesAreThoseReadScriptFileReads) {
+    const auto path = std::filesystem::temp_directory_path() / "qm_textlines_bytes_test.sql";
+    // Empty, a few bytes with NUL and high bytes, and one past a large page.
+    std::string large(std::size_t{2} << 20, 'x');
+    large += "\r\nend";
+    const std::string contents[] = {std::string(), std::string("a\r\n\xC0\x98\0z", 7), large};
+    for (const std::string& bytes : contents) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const TScriptFileBytes file(path.string());
+        EXPECT_EQ(file.Text(), bytes) << bytes.size() << " bytes";
+        EXPECT_EQ(file.Text(), ReadScriptFile(path.string()));
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(TextLinesTest, ScriptFileBytesFailAsReadScriptFileFails) {
+    const std::string paths[] = {"/nonexistent/dir/x.sql",
+                                 std::filesystem::temp_directory_path().string()};
+    for (const std::string& path : paths) {
+        std::string expected;
+        try {
+            ReadScriptFile(path);
+        } catch (const std::runtime_error& error) {
+            expected = error.what();
+        }
+        ASSERT_FALSE(expected.empty()) << path;
+        try {
+            TScriptFileBytes file(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillmark
