@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandRows.h"
@@ -17,6 +18,7 @@
 #include "app/CriticalObjects.h"
 #include "app/MainUi.h"
 #include "app/Recompilation.h"
+#include "app/ScriptAnalysisCalls.h"
 #include "app/StoredCodeBackup.h"
 #include "base/TextLines.h"
 #include "engine/VlOracleScript.h"
@@ -78,6 +80,12 @@ public:
     // Hands the command rows over to be changed without a copy; there are
     // none until SetCommandRows gives them back.
     std::vector<TCommandRow> TakeCommandRows();
+    // The "@", "@@" and START calls the last analysis followed or could not
+    // follow, in the order a run meets them (ScriptCallRows shows them); the
+    // analysis sets them before the command rows, so they are current when
+    // TMainView::CommandList is announced.
+    const std::vector<TScriptCall>& ScriptCalls() const { return scriptCalls_; }
+    void SetScriptCalls(std::vector<TScriptCall> calls) { scriptCalls_ = std::move(calls); }
     TCountsPanel& Counts() { return counts_; }
     const TCountsPanel& Counts() const { return counts_; }
     // The compilation errors of the invalid objects ("Инвалидные" page).
@@ -161,6 +169,7 @@ private:
     std::string logonDatabase_;
     const THistoryItem* currentLogon_ = nullptr;
     std::vector<TCommandRow> commandRows_;
+    std::vector<TScriptCall> scriptCalls_;
     TCountsPanel counts_;
     std::vector<std::string> errorLines_;
 };

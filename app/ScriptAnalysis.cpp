@@ -7,6 +7,7 @@
 #include "app/CountsPanel.h"
 #include "app/DataModuleSql.h"
 #include "app/MainDM.h"
+#include "app/ScriptAnalysisCalls.h"
 #include "base/AsciiText.h"
 #include "base/VlStrUtils.h"
 #include "oracle/OracleDataSet.h"
@@ -83,6 +84,12 @@ std::string DictionaryName(const std::string& part, const TVlOracleCommand& comm
 TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands,
                                        const std::string& defaultOwner) {
     TChangedObjectNames names;
+    AddChangedObjectNames(names, commands, defaultOwner);
+    return names;
+}
+
+void AddChangedObjectNames(TChangedObjectNames& names, const TVlOracleCommands& commands,
+                           const std::string& defaultOwner) {
     for (std::size_t i = commands.Count(); i-- > 0;) {
         const TVlOracleCommand& command = commands.Items(i);
         // Most commands name no object: they are passed over before the
@@ -105,7 +112,6 @@ TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands,
         AddOnce(names.Owners, DictionaryNameFrom(owner, command.SourceText, searchFrom));
         AddOnce(names.Names, DictionaryNameFrom(name, command.SourceText, searchFrom));
     }
-    return names;
 }
 
 std::string WhereLineWithBinds(std::string_view whereLine, std::size_t ownerCount,
@@ -137,16 +143,21 @@ void BindChangedObjectNames(TOracleDataSet& dataSet, int lineIndex, std::string_
 void RefreshAnalysis(TMainDM& dm, TStringList lines) {
     TMainUi& ui = dm.Ui();
     TWaitCursor waitCursor(ui);
+    dm.SetScriptCalls({});
     dm.SetCommandRows({});
     dm.Script().ClearOutput();
     ui.Changed(TMainView::Output);
 
     dm.Script().SetLines(std::move(lines));
     const TVlOracleCommands& commands = std::as_const(dm.Script()).Commands();
-    dm.SetCommandRows(CommandRows(commands));
     // Objects named without a schema belong to the logon user.
-    const TChangedObjectNames names =
-        ChangedObjectNames(commands, UpperCaseAscii(dm.Session().LogonUsername()));
+    const std::string logonUser = UpperCaseAscii(dm.Session().LogonUsername());
+    TChangedObjectNames names = ChangedObjectNames(commands, logonUser);
+    // What the files run by "@" change joins what the script changes. The
+    // calls are in place before the command list changes, so a front end
+    // showing them with the list finds them fresh.
+    dm.SetScriptCalls(FollowScriptCalls(dm.Script(), commands, logonUser, names));
+    dm.SetCommandRows(CommandRows(commands));
 
     dm.odsObjects().Close();
     dm.odsDependent().Close();

@@ -38,6 +38,9 @@ std::string DictionaryName(const std::string& part, const TVlOracleCommand& comm
 // case) when one is given.
 TChangedObjectNames ChangedObjectNames(const TVlOracleCommands& commands,
                                        const std::string& defaultOwner = {});
+// The same, added to Names after the values it holds.
+void AddChangedObjectNames(TChangedObjectNames& names, const TVlOracleCommands& commands,
+                           const std::string& defaultOwner);
 
 // WhereLine with its "(:owner)" and "(:object_name)" replaced by one bind
 // variable per value: "(:o1, :o2)" and "(:n1, :n2, :n3)".

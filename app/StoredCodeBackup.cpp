@@ -35,6 +35,12 @@ std::string PathText(const fs::path& path) {
     return Utf8ToCp1251(path.string());
 }
 
+// A name of the core (Windows-1251) as the file system spells it.
+fs::path FileSystemPath(const std::string& cp1251) {
+    const std::string utf8 = Cp1251ToUtf8(cp1251);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 void EnsureDirectory(const fs::path& directory) {
     std::error_code error;
     if (fs::is_directory(directory, error)) {
@@ -139,9 +145,9 @@ void TStoredCodeBackup::BackUp(TOracleDataSet& objects, const std::string& direc
             messages_.ShowError("Ошибка Oracle"_cp, error.what());
             continue;
         }
-        const fs::path folder(directory);
+        const fs::path folder = FileSystemPath(directory);
         EnsureDirectory(folder);
-        WriteBackupFile((folder / BackupFileName(name, Clock())).string(), text);
+        WriteBackupFile((folder / FileSystemPath(BackupFileName(name, Clock()))).string(), text);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,26 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "base/Cp1251.h"
 #include "base/LineReader.h"
 
 namespace quillmark {
-
-namespace {
-
-// The size of a large page: a buffer aligned to it and asked for in large
-// pages costs one page fault for every 2 MB instead of one for every 4 KB.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-
-void ThrowDirectory(const std::string& path) {
-    throw std::runtime_error("\""_cp + Utf8ToCp1251(path) +
-                             "\" — это каталог, а не файл скрипта"_cp);
-}
-
-}  // namespace
 
 TStringList SplitLines(std::string_view text) {
     // The lines are counted first, so that the list is allocated once at its
@@ -61,10 +46,34 @@ std::string JoinLines(const TStringList& lines) {
     return text;
 }
 
-std::string ReadScriptFile(const std::string& path) {
+namespace {
+
+[[noreturn]] void TooLarge(const std::string& path, std::uint64_t maxBytes) {
+    throw std::runtime_error("Файл \""_cp + Utf8ToCp1251(path) +
+                             "\" слишком велик для скрипта: больше "_cp + std::to_string(maxBytes) +
+                             " байт"_cp);
+}
+
+}  // namespace
+
+std::string ReadScriptFile(const std::string& path, std::uint64_t maxBytes) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        ThrowDirectory(path);
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) {
+        throw std::runtime_error("\""_cp + Utf8ToCp1251(path) +
+                                 "\" — это каталог, а не файл скрипта"_cp);
+    }
+    if (fs::is_character_file(status) || fs::is_block_file(status) || fs::is_socket(status)) {
+        throw std::runtime_error("\""_cp + Utf8ToCp1251(path) +
+                                 "\" — это устройство, а не файл скрипта"_cp);
+    }
+    std::uintmax_t size = 0;
+    if (fs::is_regular_file(status)) {
+        size = fs::file_size(path, ec);
+        if (!ec && size > maxBytes) {
+            TooLarge(path, maxBytes);
+        }
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -74,18 +83,21 @@ std::string ReadScriptFile(const std::string& path) {
     std::string content;
     // A regular file is read at once into a string of its size; anything
     // else (a pipe), and whatever a growing file has beyond that size, comes
-    // through the stream.
-    const std::uintmax_t size =
-        std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    // in pieces, never beyond the limit.
     if (!ec && size > 0) {
         content.resize(static_cast<std::size_t>(size));
         in.read(content.data(), static_cast<std::streamsize>(size));
         content.resize(static_cast<std::size_t>(in.gcount()));
     }
-    if (in.good()) {
-        std::ostringstream rest;
-        rest << in.rdbuf();
-        content += std::move(rest).str();
+    constexpr std::size_t kPiece = 64 * 1024;
+    while (in.good()) {
+        const std::size_t old = content.size();
+        content.resize(old + kPiece);
+        in.read(content.data() + old, static_cast<std::streamsize>(kPiece));
+        content.resize(old + static_cast<std::size_t>(in.gcount()));
+        if (content.size() > maxBytes) {
+            TooLarge(path, maxBytes);
+        }
     }
     if (in.bad()) {
         throw std::runtime_error("Не удалось прочитать файл \""_cp + Utf8ToCp1251(path) + "\"");
@@ -93,34 +105,40 @@ std::string ReadScriptFile(const std::string& path) {
     return content;
 }
 
-TScriptFileBytes::TScriptFileBytes(const std::string& path) {
+namespace {
+
+// The size of a large page: a buffer aligned to it and asked for in large
+// pages costs one page fault for every 2 MB instead of one for every 4 KB.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+}  // namespace
+
+TScriptFileBytes::TScriptFileBytes(const std::string& path, std::uint64_t maxBytes) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        ThrowDirectory(path);
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw std::runtime_error("Не удалось открыть файл \""_cp + Utf8ToCp1251(path) +
-                                 "\": " + std::strerror(errno));
-    }
-    struct stat status {};
+    const fs::file_status status = fs::status(path, ec);
+    const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, ec) : 0;
     bool read = false;
-    try {
-        read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-               ReadRegular(fd, static_cast<std::size_t>(status.st_size), path);
-    } catch (...) {
-        ::close(fd);
-        Release();
-        throw;
+    if (!ec && size > 0 && size <= maxBytes) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            try {
+                read = ReadRegular(fd, static_cast<std::size_t>(size), path);
+            } catch (...) {
+                ::close(fd);
+                Release();
+                throw;
+            }
+            ::close(fd);
+        }
     }
-    ::close(fd);
     if (!read) {
+        // Everything else, and every error, as ReadScriptFile has them.
         Release();
-        fallback_ = ReadScriptFile(path);
+        fallback_ = ReadScriptFile(path, maxBytes);
         text_ = fallback_;
     }
 }
-
 TScriptFileBytes::~TScriptFileBytes() {
     Release();
 }

@@ -1,6 +1,7 @@
 // Script text as a list of lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,18 +17,24 @@ TStringList SplitLines(std::string_view text);
 // The lines joined, each followed by CR LF.
 std::string JoinLines(const TStringList& lines);
 
+// The largest script file read unless the caller says otherwise: 1 GB.
+inline constexpr std::uint64_t kMaxScriptFileBytes = std::uint64_t{1} << 30;
+
 // Reads a script file as bytes. Throws std::runtime_error with a message
-// (Windows-1251) naming the file when it is missing, a directory or unreadable.
-std::string ReadScriptFile(const std::string& path);
+// (Windows-1251) naming the file when it is missing, a directory, a device
+// (/dev/zero would never end), unreadable, or longer than MaxBytes (a pipe
+// is read up to that length and refused beyond it).
+std::string ReadScriptFile(const std::string& path, std::uint64_t maxBytes = kMaxScriptFileBytes);
 
 // A script file's bytes in a buffer of their own, for reading a large script
 // once: unlike a string, the buffer is not cleared before the file is read
 // into it, and it is asked for in large pages. The same checks, messages and
 // bytes as ReadScriptFile (which it falls back on for anything but a
-// regular file that stays as it was while it is read).
+// regular file within MaxBytes that stays as it was while it is read).
 class TScriptFileBytes {
 public:
-    explicit TScriptFileBytes(const std::string& path);
+    explicit TScriptFileBytes(const std::string& path,
+                              std::uint64_t maxBytes = kMaxScriptFileBytes);
     ~TScriptFileBytes();
     TScriptFileBytes(const TScriptFileBytes&) = delete;
     TScriptFileBytes& operator=(const TScriptFileBytes&) = delete;

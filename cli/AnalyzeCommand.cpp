@@ -1,7 +1,11 @@
 #include "cli/AnalyzeCommand.h"
 
+#include <filesystem>
+#include <vector>
+
 #include "app/CriticalObjects.h"
 #include "app/MainDM.h"
+#include "app/ScriptAnalysisCalls.h"
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
 #include "cli/DataModuleCommand.h"
@@ -13,8 +17,10 @@
 
 namespace quillmark::cli {
 
-void PrintAnalysis(std::ostream& out, TMainDM& dm, bool colors) {
-    for (const TCommandRow& row : dm.CommandRows()) {
+namespace {
+
+void PrintRows(std::ostream& out, const std::vector<TCommandRow>& rows, bool colors) {
+    for (const TCommandRow& row : rows) {
         const std::string text = TerminalText(row.Text);
         if (colors && row.Color == clRed) {
             out << StyleSequence(clRed, {}) << text << kStyleReset << '\n';
@@ -22,7 +28,18 @@ void PrintAnalysis(std::ostream& out, TMainDM& dm, bool colors) {
             out << text << '\n';
         }
     }
+}
+
+}  // namespace
+
+void PrintAnalysis(std::ostream& out, TMainDM& dm, bool colors) {
+    PrintRows(out, dm.CommandRows(), colors);
     out << '\n';
+    if (!dm.ScriptCalls().empty()) {
+        out << TerminalText("Скрипты, запускаемые через @:"_cp) << '\n';
+        PrintRows(out, ScriptCallRows(dm.ScriptCalls()), colors);
+        out << '\n';
+    }
     PrintTable(out, "Изменяемые объекты:"_cp, ObjectTable(dm.odsObjects()));
     PrintTable(out, "Зависимые объекты:"_cp, ObjectTable(dm.odsDependent()));
     PrintTable(out, "Инвалидные объекты:"_cp, ObjectTable(dm.odsInvalid()));
@@ -64,6 +81,8 @@ int AnalyzeCommand(const TCliOptions& options, TSettings& settings, const TRunCo
     }
     return WithDataModule(options, settings, console, [&](TCliDataModule& cli) {
         TMainDM& dm = cli.Dm();
+        // "@" and "@@" look for relative names next to the script first.
+        dm.SetScriptFile(std::filesystem::path(options.File));
         dm.actRefresh(SplitLines(script));
         cli.FinishOutput();
         PrintAnalysis(console.Out, dm, console.Colors);

@@ -12,9 +12,16 @@ namespace quillmark::cli {
 // then removed and Path is left as it was.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
-// Raises TCliError when Path can clearly not become a file: its folder does
-// not exist, or Path itself is a folder. Checked before a run, so that a
-// typing error does not show only after the script has changed the database.
+// Raises TCliError when the file at Path could not be written: its folder
+// does not exist or takes no new file (tried by making and removing one),
+// Path is a folder, or Path is a file that cannot be written. Checked before
+// a run, so that a typing error or a locked folder does not show only after
+// the script has changed the database.
 void CheckOutputFile(const std::string& path);
+
+// Raises TCliError when no file could be written into the folder Path: it
+// is a file, or it takes no new file; a missing folder is made in its
+// parent when used, so then the parent must take one.
+void CheckOutputFolder(const std::string& path);
 
 }  // namespace quillmark::cli

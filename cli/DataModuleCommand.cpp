@@ -1,6 +1,7 @@
 #include "cli/DataModuleCommand.h"
 
 #include "cli/ExitStatus.h"
+#include "cli/LogonPassword.h"
 #include "cli/RunCommand.h"
 
 namespace quillmark::cli {
@@ -10,6 +11,9 @@ int WithDataModule(const TCliOptions& options, TSettings& settings, const TRunCo
     TConnectString logon;
     try {
         logon = ResolveLogon(options.Connect, RunSettingsFrom(settings));
+        if (options.Connect) {
+            CompletePasswordFromEnvironment(logon, console.Input);
+        }
     } catch (const TCliError& error) {
         Report(console.Err, error.what());
         return kExitFailure;

@@ -56,6 +56,11 @@ void TJsonObjectWriter::Add(std::string_view key, long long value) {
     text_ += std::to_string(value);
 }
 
+void TJsonObjectWriter::AddJson(std::string_view key, std::string_view json) {
+    Key(key);
+    text_ += json;
+}
+
 std::string TJsonObjectWriter::Finish() {
     text_ += '}';
     return std::move(text_);

@@ -13,6 +13,8 @@ class TJsonObjectWriter {
 public:
     void Add(std::string_view key, std::string_view utf8Value);
     void Add(std::string_view key, long long value);
+    // A value that is JSON already (an object or an array).
+    void AddJson(std::string_view key, std::string_view json);
     std::string Finish();
 
 private:

@@ -1,18 +1,26 @@
 #include "cli/RunCommand.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 
 #include "app/MainDM.h"
+#include "base/AsciiText.h"
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
 #include "cli/AtomicFile.h"
+#include "cli/LogonPassword.h"
+#include "cli/RunInterrupt.h"
 #include "cli/TerminalRenderer.h"
 #include "cli/TerminalScriptInput.h"
 #include "cli/TerminalText.h"
 #include "engine/ExitActions.h"
+#include "engine/ScriptFiles.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/SessionFactory.h"
 
@@ -55,7 +63,40 @@ void PrintRunSummary(TMainDM& dm, const TRunConsole& console) {
     console.Out.flush();
 }
 
+// The journal file a run appends to: a text journal that exists only needs
+// to take writing; an XML journal is replaced in one step, so its folder
+// must take a new file too.
+void CheckJournalFile(const TSettings& settings) {
+    const bool text = SameTextAscii(settings.LogFormat, "txt");
+    if (!settings.LogEnable || (!text && !SameTextAscii(settings.LogFormat, "xml")) ||
+        Trim(settings.LogName).empty()) {
+        return;
+    }
+    const std::string path = Cp1251ToUtf8(settings.LogName);
+    std::error_code error;
+    if (text && std::filesystem::is_regular_file(path, error)) {
+        if (::access(path.c_str(), W_OK) != 0) {
+            throw TCliError("нельзя записать журнал \"" + path +
+                            "\": " + std::error_code(errno, std::generic_category()).message());
+        }
+        return;
+    }
+    CheckOutputFile(path);
+}
+
 }  // namespace
+
+void CheckRunOutputs(const TCliOptions& options, const TSettings* settings) {
+    if (!options.RtfFile.empty()) {
+        CheckOutputFile(options.RtfFile);
+    }
+    if (settings != nullptr) {
+        CheckJournalFile(*settings);
+        if (options.Backup) {
+            CheckOutputFolder(Cp1251ToUtf8(settings->BackupDirectory));
+        }
+    }
+}
 
 TConnectString ResolveLogon(const std::optional<std::string>& connect,
                             const TRunSettings& settings) {
@@ -95,6 +136,11 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
     cli.SetKeepTranscript(!job.RtfFile.empty());
     TMainDM& dm = cli.Dm();
     dm.Journal().CurrentFileName = [&job] { return job.ScriptPath; };
+    // "@" and "@@" look for relative names next to the script first, as the
+    // analysis before the run does.
+    if (!job.ScriptPath.empty()) {
+        dm.SetScriptFile(PathOfName(job.ScriptPath));
+    }
     dm.BackupObject = job.Workflow.Backup;
     dm.AutoCompile = job.Workflow.AutoCompile;
     if (job.Workflow.CompileMethod) {
@@ -105,6 +151,36 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
     }
     TTerminalScriptInput input;
     dm.Script().Input = &input;
+
+    // Ctrl+C or SIGTERM: the command running is broken from the watcher
+    // thread (ORA-01013) and the run stops after it; a command about to
+    // begin is skipped, so that none begins after the signal.
+    std::atomic<bool> commandRunning{false};
+    const TRunInterrupt interrupt([&dm, &commandRunning] {
+        if (!commandRunning.load()) {
+            return false;
+        }
+        dm.Script().Break();
+        return true;
+    });
+    TVlOracleScript& script = dm.Script();
+    script.OnCommand = [&interrupt, &commandRunning](TVlOracleScript&, bool& handled) {
+        commandRunning.store(true);
+        if (interrupt.Signal() != 0) {
+            commandRunning.store(false);
+            handled = true;
+        }
+    };
+    script.AfterCommand = [&interrupt, &commandRunning, journal = script.AfterCommand](
+                              TVlOracleScript& sender, bool& handled) {
+        const bool ran = commandRunning.exchange(false);
+        if (ran && journal) {
+            journal(sender, handled);
+        }
+        if (interrupt.Signal() != 0) {
+            sender.StopRun("Выполнение скрипта прервано"_cp);
+        }
+    };
 
     int status = kExitOk;
     try {
@@ -135,6 +211,9 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
         cli.FinishOutput();
         Report(console.Err, "выполнение прервано: " + CoreMessage(error));
         status = kExitFailure;
+        if (interrupt.Signal() != 0) {
+            PrintRunSummary(dm, console);
+        }
     }
     cli.FinishOutput();
 
@@ -145,6 +224,9 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
             Report(console.Err, error.what());
             status = kExitFailure;
         }
+    }
+    if (interrupt.Signal() != 0) {
+        status = SignalExitStatus(interrupt.Signal());
     }
     cli.LogOff();
     return status;
@@ -170,7 +252,7 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
         job.ScriptPath = Utf8ToCp1251(error ? options.File : full.lexically_normal().string());
     }
     try {
-        job.Script = ReadScriptFile(options.File);
+        job.Script = ReadScriptFile(options.File, settings.MaxScriptBytes);
     } catch (const std::exception& error) {
         Report(console.Err, CoreMessage(error));
         return kExitFailure;
@@ -178,10 +260,11 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
     job.Settings = settings;
     job.RtfFile = options.RtfFile;
     try {
-        if (!job.RtfFile.empty()) {
-            CheckOutputFile(job.RtfFile);
-        }
+        CheckRunOutputs(options, programSettings);
         job.Logon = ResolveLogon(options.Connect, settings);
+        if (options.Connect) {
+            CompletePasswordFromEnvironment(job.Logon, console.Input);
+        }
     } catch (const TCliError& error) {
         Report(console.Err, error.what());
         return kExitFailure;

@@ -75,6 +75,11 @@ int RunScript(const TRunJob& job, std::unique_ptr<TOracleSession> session,
 int RunCommand(const TCliOptions& options, const TRunSettings& settings, const TRunConsole& console,
                TSettings* programSettings = nullptr);
 
+// Raises TCliError when an output the run will write cannot be written: the
+// RTF document (--rtf), the journal file of the settings (Settings may be
+// null: none) and the backup folder with --backup.
+void CheckRunOutputs(const TCliOptions& options, const TSettings* settings);
+
 // Makes the session for the logon's database (CreateSession); null after
 // reporting why not on Err.
 std::unique_ptr<TOracleSession> SessionFor(const TConnectString& logon, std::ostream& err);

@@ -81,16 +81,19 @@ int main(int argc, char** argv) {
     if (path != nullptr) {
         console.Path = path;
     }
-    quillmark::TSettings settings;
+    TLoadedSettings loaded;
     try {
-        settings = LoadRunSettings(options.SettingsFile);
+        loaded = LoadRunSettings(options.SettingsFile);
     } catch (const TCliError& e) {
         std::cerr << "quillmark-cli: " << e.what() << '\n';
         return kExitFailure;
     }
+    quillmark::TSettings& settings = loaded.Program;
+    TRunSettings runSettings = RunSettingsFrom(settings);
+    runSettings.MaxScriptBytes = loaded.MaxScriptBytes;
     switch (options.Command) {
         case TCommand::Run:
-            return RunCommand(options, RunSettingsFrom(settings), console, &settings);
+            return RunCommand(options, runSettings, console, &settings);
         case TCommand::Analyze:
             return AnalyzeCommand(options, settings, console);
         case TCommand::Invalid:

@@ -6,6 +6,7 @@
 #include "engine/CommandSource.h"
 #include "engine/ScriptFiles.h"
 #include "engine/ScriptWords.h"
+#include "engine/SecretMask.h"
 #include "engine/SpoolFile.h"
 #include "engine/VlOracleScript.h"
 #include "oracle/OracleError.h"
@@ -15,7 +16,10 @@ namespace quillmark {
 void TVlOracleScript::ExecuteCommand(TVlOracleCommand& command) {
     TCommandContext context;
     if (command.Kind != ckConnect && Echo) {
-        EchoCommand(output_, command.SourceText, EchoPrompt(Invitation(), ShowTime));
+        // The echo reaches the screen, the RTF document and the spool file:
+        // no password in it.
+        EchoCommand(output_, MaskPasswords(command.SourceText, false),
+                    EchoPrompt(Invitation(), ShowTime));
     }
     if (OnCommand) {
         OnCommand(*this, context.Handled);

@@ -1,13 +1,11 @@
 // "@": runs a script file in a temporary component of its own, whose output
 // joins the running script's output as it is printed.
-#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "base/Cp1251.h"
-#include "engine/CommandSource.h"
 #include "engine/RunControlCommands.h"
+#include "engine/ScriptFileCall.h"
 #include "engine/ScriptFiles.h"
 #include "engine/SessionCommands.h"
 #include "engine/VlOracleScript.h"
@@ -15,9 +13,6 @@
 namespace quillmark {
 
 namespace {
-
-// How deep "@" files may run one another; a file that runs itself stops here.
-constexpr int32_t kMaxNestingLevel = 20;
 
 // The file's pieces of output go where the running script's output goes, as
 // they are printed: the output buffer, the observers and the running spool
@@ -45,39 +40,16 @@ void Forward(TVlOracleScript& script, const TOutputPiece& piece, bool spooledAlr
 // that cannot be found or read, or one nested too deep, fails the command;
 // so does a file with a failed command.
 void ExecuteRunScriptCommand(TVlOracleScript& script, TVlOracleCommand& command, TCommandContext&) {
-    std::string text = CommandLinesAsWritten(command);
-    text = script.SubstituteVariables(text);
-    std::vector<std::string> words = ArgumentWords(text);
-    if (command.Kind == ckStart) {
-        // START's own word goes.
-        words.erase(words.begin());
-    } else if (!words.empty()) {
-        std::string& first = words.front();
-        first.erase(0, first.find_first_not_of('@'));
-        if (first.empty()) {
-            words.erase(words.begin());
-        }
-    }
-    if (words.empty() || words.front().empty()) {
-        throw EScriptFileError("Не задано имя файла скрипта"_cp, ENOENT);
-    }
-    const std::string& written = words.front();
-    const std::string name = HasFileExtension(written) ? written : written + ".sql";
-    if (script.NestingLevel >= kMaxNestingLevel) {
-        throw EScriptFileError("Файл скрипта \""_cp + name +
-                                   "\" не запущен: вложенность \"@\" больше "_cp +
-                                   std::to_string(kMaxNestingLevel) + " уровней"_cp,
-                               ELOOP);
-    }
-    const std::filesystem::path path = FindScriptFile(name, script.ScriptFile);
-    const std::string content = ReadWholeFile(path, name);
+    const TScriptFileCall call = ReadScriptFileCall(script, command);
+    const std::filesystem::path path = FindCalledScript(script, call);
+    const std::string content = ReadWholeFile(path, call.Name);
 
     TVlOracleScript nested;
     script.CopySettingsTo(nested);
     nested.SetSession(script.Session());
     nested.SetLines(SplitLines(content));
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        DefineVariable(nested, std::to_string(i), words[i]);
+    for (std::size_t i = 0; i < call.Arguments.size(); ++i) {
+        DefineVariable(nested, std::to_string(i + 1), call.Arguments[i]);
     }
     nested.ScriptFile = path;
     nested.NestingLevel = script.NestingLevel + 1;

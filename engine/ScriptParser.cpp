@@ -9,6 +9,7 @@
 #include "base/LineReader.h"
 #include "base/VlStrUtils.h"
 #include "engine/ScriptText.h"
+#include "engine/SecretMask.h"
 #include "engine/ScriptWords.h"
 
 namespace quillmark {
@@ -206,35 +207,6 @@ std::string UnterminatedDropName(std::string_view normalized, int32_t kind, std:
     return std::string(Trim(normalized.substr(start - 1, end - (start - 1))));
 }
 
-// Masks the password of a CONNECT command: the run after the first "/"
-// behind the command word, up to "@", a blank or ";" (a double-quoted
-// password up to its closing quote).
-std::string MaskConnectPassword(const std::string& normalized) {
-    const std::size_t wordEnd = normalized.find(' ');
-    if (wordEnd == std::string::npos) {
-        return normalized;
-    }
-    const std::size_t slash = normalized.find('/', wordEnd);
-    if (slash == std::string::npos) {
-        return normalized;
-    }
-    const std::size_t begin = slash + 1;
-    std::size_t end;
-    if (begin < normalized.size() && normalized[begin] == '"') {
-        const std::size_t close = normalized.find('"', begin + 1);
-        end = close == std::string::npos ? normalized.size() : close + 1;
-    } else {
-        end = normalized.find_first_of("@ ;", begin);
-        if (end == std::string::npos) {
-            end = normalized.size();
-        }
-    }
-    if (end == begin) {
-        return normalized;
-    }
-    return normalized.substr(0, begin) + "*****" + normalized.substr(end);
-}
-
 // The first 58 characters of Text, "..." appended when the cut copy is 58
 // characters long. Allocated once at its final size; a short caption needs
 // no allocation.
@@ -252,7 +224,7 @@ std::string CutCaption(std::string_view text) {
 }  // namespace
 
 std::string MakeCaption(int32_t kind, const std::string& normalized) {
-    return kind == ckConnect ? CutCaption(MaskConnectPassword(normalized)) : CutCaption(normalized);
+    return CutCaption(MaskPasswords(normalized, kind == ckConnect));
 }
 
 // Commands added to the script's list.

@@ -356,6 +356,12 @@ std::string SaveXml(const TXmlDocument& document) {
     return out;
 }
 
+std::string SaveXmlNode(const TXmlNode& node, int depth) {
+    std::string out;
+    AppendNode(out, node, depth);
+    return out;
+}
+
 std::string EscapeXml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -373,8 +379,12 @@ std::string EscapeXml(std::string_view text) {
             case '>':
                 out += "&gt;";
                 break;
-            default:
-                out += c;
+            default: {
+                const auto byte = static_cast<unsigned char>(c);
+                const bool allowed =
+                    (byte >= 0x20 && byte != 0x98) || c == '\t' || c == '\n' || c == '\r';
+                out += allowed ? c : '?';
+            }
         }
     }
     return out;

@@ -47,7 +47,16 @@ TXmlDocument ParseXml(std::string_view text);
 // self-closing, CR LF between lines and none after the last.
 std::string SaveXml(const TXmlDocument& document);
 
-// Text with '"', '&', '<' and '>' written as entities.
+// One node as SaveXml writes it Depth levels deep: the line break before
+// it, its indent and the node. A row spliced in before the closing tag of a
+// saved document's root this way gives what SaveXml gives for the document
+// with the row added.
+std::string SaveXmlNode(const TXmlNode& node, int depth);
+
+// Text with '"', '&', '<' and '>' written as entities, and every byte XML
+// 1.0 does not allow in a document (the control characters other than tab,
+// line feed and carriage return, and 0x98, which Windows-1251 leaves
+// unassigned) written as "?": no character reference can stand for them.
 std::string EscapeXml(std::string_view text);
 
 }  // namespace quillmark

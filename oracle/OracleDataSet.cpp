@@ -1,6 +1,7 @@
 #include "oracle/OracleDataSet.h"
 
 #include <stdexcept>
+#include <string>
 #include <variant>
 
 namespace quillmark {
@@ -93,6 +94,38 @@ const std::string& TOracleDataSet::FieldText(int index) {
         text = value.AsText();
     }
     return text;
+}
+
+template <typename TRead>
+auto TOracleDataSet::AtRecord(int record, TRead read) {
+    if (record < 0 || record >= RecordCount()) {
+        throw std::out_of_range("No fetched record " + std::to_string(record));
+    }
+    const std::size_t current = current_;
+    MoveTo(static_cast<std::size_t>(record));
+    try {
+        auto result = read();
+        MoveTo(current);
+        return result;
+    } catch (...) {
+        MoveTo(current);
+        throw;
+    }
+}
+
+std::string TOracleDataSet::FieldTextAt(int record, int index) {
+    return AtRecord(record, [this, index] { return std::string(FieldText(index)); });
+}
+
+bool TOracleDataSet::FieldIsNullAt(int record, int index) {
+    return AtRecord(record, [this, index] { return Field(index).Value().IsNull(); });
+}
+
+bool TOracleDataSet::FetchMore() {
+    if (!active_) {
+        return false;
+    }
+    return FetchBatch();
 }
 
 void TOracleDataSet::RunAndFetch() {

@@ -51,6 +51,18 @@ public:
     // measuring and printing a record format its values once.
     const std::string& FieldText(int index);
 
+    // Records fetched so far, read by number from 0 (grids): the text of
+    // field Index of record Record as FieldText gives it, and whether it is
+    // null. The current record stays. Raises std::out_of_range for a record
+    // not fetched or a field the result lacks.
+    std::string FieldTextAt(int record, int index);
+    bool FieldIsNullAt(int record, int index);
+    // Fetches the next ReadAhead records (AfterFetchRecord for each); false
+    // when none came or the dataset is not active.
+    bool FetchMore();
+    // Whether no record is left to fetch (true when not active).
+    bool AllFetched() const { return !active_ || fetchedAll_; }
+
     std::function<void(TOracleDataSet&)> AfterOpen;
     std::function<void(TOracleDataSet&)> AfterRefresh;
     // Raised after each record is fetched, with that record current (its
@@ -63,6 +75,9 @@ private:
     // Fetches up to ReadAhead rows; false when none came.
     bool FetchBatch();
     void MoveTo(std::size_t index);
+    // Makes Record current for Read, then the former current record again.
+    template <typename TRead>
+    auto AtRecord(int record, TRead read);
     void ResetRows();
 
     std::deque<TOracleRow> rows_;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Makes PNG pictures of the real desktop program under a virtual X display
 # (Xvfb): main-script.png and main-output.png (the bundled example after a
-# run), logon.png, password.png and warning.png, in OUTDIR.
+# run), changed.png, dependent.png and sorted.png (a table change with its
+# dependants after Refresh, then sorted by "Объект"), invalid.png (two
+# objects that do not compile, with their errors), logon.png, password.png
+# and warning.png, in OUTDIR.
 #   scripts/screenshots.sh OUTDIR
 # QM_BUILD_DIR names a build folder that has the picture program already
 # (default: the release build, set up and built first).

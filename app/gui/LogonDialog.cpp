@@ -7,10 +7,30 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/gui/GuiText.h"
+
 namespace quillmark::gui {
+
+TLogonFields ShownLogonFields(const quillmark::TLogonFields& fields) {
+    return {FromCore(fields.UserName), FromCore(fields.Password), FromCore(fields.Database),
+            QString::fromLatin1(ConnectModeText(fields.Mode))};
+}
+
+quillmark::TLogonFields CoreLogonFields(const TLogonFields& fields) {
+    quillmark::TLogonFields core;
+    core.UserName = ToCore(fields.UserName);
+    core.Password = ToCore(fields.Password);
+    core.Database = ToCore(fields.Database);
+    core.Mode = ConnectModeFromText(ToCore(fields.Mode));
+    return core;
+}
 
 TLogonDialog::TLogonDialog(const TLogonFields& fields, const QStringList& databases,
                            QWidget* parent)
+    : TLogonDialog(fields, databases, LogonDialogFocus(CoreLogonFields(fields)), parent) {}
+
+TLogonDialog::TLogonDialog(const TLogonFields& fields, const QStringList& databases,
+                           TLogonFocus focus, QWidget* parent)
     : QDialog(parent),
       userName_(new QLineEdit(fields.UserName)),
       password_(new QLineEdit(fields.Password)),
@@ -50,14 +70,19 @@ TLogonDialog::TLogonDialog(const TLogonFields& fields, const QStringList& databa
     layout->addWidget(buttons);
     setMinimumWidth(360);
 
-    if (fields.UserName.isEmpty()) {
-        firstFocus_ = userName_;
-    } else if (fields.Password.isEmpty()) {
-        firstFocus_ = password_;
-    } else if (fields.Database.isEmpty()) {
-        firstFocus_ = database_;
-    } else {
-        firstFocus_ = logon_;
+    switch (focus) {
+        case TLogonFocus::UserName:
+            firstFocus_ = userName_;
+            break;
+        case TLogonFocus::Password:
+            firstFocus_ = password_;
+            break;
+        case TLogonFocus::Database:
+            firstFocus_ = database_;
+            break;
+        case TLogonFocus::Default:
+            firstFocus_ = logon_;
+            break;
     }
     firstFocus_->setFocus();
 }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "app/LogonLoop.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -19,14 +21,20 @@ struct TLogonFields {
     QString Mode = QStringLiteral("NORMAL");
 };
 
+// The fields as the dialog shows them, and back for the core.
+TLogonFields ShownLogonFields(const quillmark::TLogonFields& fields);
+quillmark::TLogonFields CoreLogonFields(const TLogonFields& fields);
+
 class TLogonDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Fills the fields and puts the focus on the user name when it is empty,
-    // else on the password when that is empty, else on the database when
-    // that is empty.
+    // Fills the fields and puts the focus where the logon rule says for
+    // them (LogonDialogFocus).
     TLogonDialog(const TLogonFields& fields, const QStringList& databases,
+                 QWidget* parent = nullptr);
+    // With the focus given (Default: the "Подключиться" button).
+    TLogonDialog(const TLogonFields& fields, const QStringList& databases, TLogonFocus focus,
                  QWidget* parent = nullptr);
 
     TLogonFields Fields() const;

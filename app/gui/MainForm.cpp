@@ -16,15 +16,18 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "base/Cp1251Case.h"
 #include "app/LogonHistory.h"
-#include "settings/Settings.h"
 #include "app/gui/CommandListView.h"
+#include "app/gui/DataSetGrid.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
+#include "app/gui/InvalidPage.h"
+#include "app/gui/LogonForms.h"
 #include "app/gui/MessageBoxes.h"
 #include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
+#include "base/Cp1251Case.h"
+#include "settings/Settings.h"
 #include "shell/AboutBox.h"
 #include "shell/WindowPresets.h"
 
@@ -78,6 +81,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BuildStatusBar();
     BuildContextMenus();
 
+    logonForms_ = std::make_unique<TWindowLogonForms>(*this, boxes_, [this] { ReloadOutput(); });
     dm_ = std::make_unique<TMainDM>(std::move(options.Session), settings_, *this);
     // A run keeps the window's events going; its output shows as it comes.
     dm_->LiveRun = true;
@@ -91,6 +95,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
             ReloadOutput();
         }
     });
+    BuildGridPages();
     ConnectActions();
     connect(editor_, &TScriptEditor::TextModifiedChanged, actions_.actFileSave,
             [this](bool) { UpdateActionStates(); });
@@ -135,7 +140,8 @@ void TMainForm::BuildPages() {
     output_ = new TOutputView;
     pages_->addTab(output_, QStringLiteral("Вывод"));
 
-    // The object grids and the journal viewer have pages of their own.
+    // Filled once the data module's datasets exist (BuildGridPages); the
+    // journal viewer has a page of its own.
     for (const char* name : {"Изменяемые", "Зависимые", "Инвалидные", "Журнал"}) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromUtf8(name));
@@ -411,6 +417,11 @@ void TMainForm::UpdateActionStates() {
     actions_.actCompileBreak->setEnabled(dm_->Compiling());
     actions_.actPreferences->setEnabled(false);
     reopenMenu_->setEnabled(!busy && !reopenMenu_->isEmpty());
+    if (invalidPage_ != nullptr) {
+        for (TDataSetGrid* grid : {objectsGrid_, dependentGrid_, &invalidPage_->Grid()}) {
+            grid->SetSortable(!busy);
+        }
+    }
     openDropDown_->setEnabled(!busy);
     logonHistory_->setEnabled(!busy);
     editor_->setReadOnly(running_);
@@ -547,9 +558,20 @@ void TMainForm::Changed(TMainView view) {
             UpdateTitle();
             break;
         case TMainView::ChangedObjects:
+            if (objectsGrid_ != nullptr) {
+                objectsGrid_->Reload();
+                dependentGrid_->Reload();
+            }
+            break;
         case TMainView::InvalidObjects:
+            if (invalidPage_ != nullptr) {
+                invalidPage_->Grid().Reload();
+            }
+            break;
         case TMainView::ErrorListing:
-            // The grids and the error listing have pages of their own.
+            if (invalidPage_ != nullptr) {
+                ShowErrorListing();
+            }
             break;
     }
 }

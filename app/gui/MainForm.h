@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/MainDM.h"
+#include "app/MainFormState.h"
 #include "app/MainUi.h"
 #include "app/gui/MainActions.h"
 
@@ -31,10 +32,13 @@ class TSettingsStore;
 namespace quillmark::gui {
 
 class TCommandListView;
+class TDataSetGrid;
+class TInvalidPage;
 class TFileChooser;
 class TMessageBoxes;
 class TOutputView;
 class TScriptEditor;
+class TWindowLogonForms;
 
 struct TMainFormOptions {
     // The session of the data module (not connected).
@@ -75,6 +79,11 @@ public:
     QMenu& ReopenMenu() { return *reopenMenu_; }
     QToolButton& OpenButton() { return *openButton_; }
     QWidget& CountsPanel() { return *countsPanel_; }
+    // dbgObjects, dbgDependent and the page "Инвалидные" (dbgInvalid,
+    // cmbCompileType, mErrors).
+    TDataSetGrid& ObjectsGrid() { return *objectsGrid_; }
+    TDataSetGrid& DependentGrid() { return *dependentGrid_; }
+    TInvalidPage& InvalidPage() { return *invalidPage_; }
     // lCommandCount, lObjectCount, lDependentCount, lInvalidCount, lErrorCount.
     QLabel& CountLabel(int index);
     // The three status-bar panels.
@@ -88,7 +97,8 @@ public:
     void FileNew();
     // Opens Path (the Open dialog's acceptance).
     void OpenFile(const QString& path);
-    // Reopens a recent file: loaded and marked modified; the page stays.
+    // Reopens a recent file: loaded and marked modified. The reopen leaves the
+    // page alone; the analysis it runs then shows "Скрипт", as every Refresh.
     void ReopenFile(const QString& path);
     // False when nothing was written (cancelled, or the text has characters
     // Windows-1251 lacks: then an error is raised).
@@ -128,6 +138,13 @@ private:
     void BuildStatusBar();
     void BuildContextMenus();
     void ConnectActions();
+    // The grids on the pages "Изменяемые", "Зависимые" and "Инвалидные" (on
+    // the data module's datasets, so after it exists).
+    void BuildGridPages();
+    TDataSetGrid* AddGrid(int page, const QString& name, TOracleDataSet& dataSet);
+    // A title click: the dataset sorted by that column, then the marker.
+    void SortGrid(TDataSetGrid& grid, int column);
+    void ShowErrorListing();
 
     // Action handlers.
     void Logon();
@@ -184,6 +201,9 @@ private:
     QMenu* openDropDown_ = nullptr;
     QToolButton* openButton_ = nullptr;
     QWidget* countsPanel_ = nullptr;
+    TDataSetGrid* objectsGrid_ = nullptr;
+    TDataSetGrid* dependentGrid_ = nullptr;
+    TInvalidPage* invalidPage_ = nullptr;
     QList<QLabel*> countLabels_;
     QList<QLabel*> statusPanels_;
     QMenu* editMenu_ = nullptr;
@@ -195,9 +215,10 @@ private:
     bool outputPending_ = false;
     std::unique_ptr<TMainDM> dm_;
     QString currentFileName_;
-    QStringList recentFiles_;
-    int checkedRecent_ = -1;
-    int filterIndex_ = 0;
+    // Placement, toggles, the Open dialog's filter and the recent files, as
+    // read at creation and written at close.
+    TMainFormState state_;
+    std::unique_ptr<TWindowLogonForms> logonForms_;
     bool running_ = false;
     bool firstShown_ = false;
 };

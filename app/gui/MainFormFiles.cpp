@@ -5,7 +5,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "settings/Settings.h"
 #include "app/MainCaption.h"
 #include "app/gui/CommandListView.h"
 #include "app/gui/FileChooser.h"
@@ -18,6 +17,7 @@
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
+#include "settings/Settings.h"
 
 namespace quillmark::gui {
 
@@ -52,6 +52,7 @@ void TMainForm::FileNew() {
     SetCurrentFileName({});
     dm_->odsObjects().Close();
     dm_->odsDependent().Close();
+    Changed(TMainView::ChangedObjects);
     ShowScriptPage();
     UpdateActionStates();
 }
@@ -60,13 +61,13 @@ void TMainForm::OpenWithDialog() {
     if (!ConfirmDropText()) {
         return;
     }
-    int filterIndex = filterIndex_;
+    int filterIndex = state_.FilterIndex;
     const std::optional<QString> path =
         chooser_.OpenScript(this, FromCore(settings_.ScriptDirectory()), filterIndex);
     if (!path) {
         return;
     }
-    filterIndex_ = filterIndex;
+    state_.FilterIndex = filterIndex;
     LoadEditor(*path);
     SetCurrentFileName(*path);
     AddRecentFile(*path);
@@ -159,8 +160,7 @@ void TMainForm::SetCurrentFileName(const QString& path) {
 void TMainForm::UpdateTitle() {
     // The caption joins only ASCII text to the path, so it is built on the
     // path's UTF-8 bytes and keeps every character of the file name.
-    const QString caption =
-        QString::fromStdString(MainFormCaption(currentFileName_.toStdString()));
+    const QString caption = QString::fromStdString(MainFormCaption(currentFileName_.toStdString()));
     setWindowTitle(caption);
     // One title per window here: the icon text carries the application title.
     setWindowIconText(dm_->CurrentLogon() == nullptr
@@ -170,42 +170,29 @@ void TMainForm::UpdateTitle() {
 }
 
 void TMainForm::AddRecentFile(const QString& path) {
-    const int count = std::max(settings_.RecentFilesCount, 1);
-    int position = -1;
-    for (int i = 0; i < recentFiles_.size(); ++i) {
-        if (recentFiles_[i].compare(path, Qt::CaseInsensitive) == 0) {
-            position = i;
-            break;
-        }
-    }
-    if (position < 0) {
-        recentFiles_.prepend(path);
-        position = 0;
-    }
-    while (recentFiles_.size() > count) {
-        recentFiles_.removeLast();
-    }
-    checkedRecent_ = position;
+    state_.RecentFiles.Add(ToCore(path), settings_.RecentFilesCount);
     RebuildRecentMenus();
 }
 
 void TMainForm::RebuildRecentMenus() {
     reopenMenu_->clear();
     openDropDown_->clear();
-    for (int i = 0; i < recentFiles_.size(); ++i) {
-        QString caption = QString::number(i + 1) + QStringLiteral(". ") + recentFiles_[i];
+    const TRecentFiles& recent = state_.RecentFiles;
+    const std::vector<std::string> captions = recent.Captions();
+    for (std::size_t i = 0; i < captions.size(); ++i) {
         // "&" would be taken for a mnemonic.
+        QString caption = FromCore(captions[i]);
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString path = FromCore(recent.Files()[i]);
         for (QMenu* menu : {reopenMenu_, openDropDown_}) {
             QAction* item = menu->addAction(caption);
-            item->setData(recentFiles_[i]);
+            item->setData(path);
             item->setCheckable(true);
-            item->setChecked(i == checkedRecent_);
-            const QString path = recentFiles_[i];
+            item->setChecked(static_cast<int>(i) == recent.Checked());
             connect(item, &QAction::triggered, this, [this, path] { ReopenFile(path); });
         }
     }
-    const bool any = !recentFiles_.isEmpty();
+    const bool any = !recent.Empty();
     reopenMenu_->setEnabled(any);
     // The Open button shows its arrow only with a list.
     openButton_->setMenu(any ? openDropDown_ : nullptr);

@@ -1,22 +1,27 @@
 // The main window's own state in the settings store: restored at creation
 // (last logon, placement, journal toggle, Open-dialog filter, the two
 // toggles), the recent files at the first showing, all written at close.
+// The keys and their order are TMainFormState's; here they meet the window.
 #include <QAction>
-#include <QWindow>
 #include <algorithm>
+#include <string_view>
 
+#include "app/gui/MainForm.h"
 #include "settings/RegistryLayout.h"
 #include "settings/Settings.h"
-#include "settings/SettingsKey.h"
-#include "app/gui/GuiText.h"
-#include "app/gui/MainForm.h"
 
 namespace quillmark::gui {
 namespace {
 
 namespace r = registry;
 
+// The most entries the menus take, whatever the settings say.
 constexpr int kMaxRecentItems = 100;
+
+bool Skipped(const TMainFormState& state, std::string_view key) {
+    const std::vector<std::string>& skipped = state.SkippedKeys();
+    return std::find(skipped.begin(), skipped.end(), key) != skipped.end();
+}
 
 }  // namespace
 
@@ -24,82 +29,51 @@ void TMainForm::RestoreWindowState() {
     if (store_ == nullptr) {
         return;
     }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::LastLogonKey)) {
-        dm_->Session().SetLogonUsername(key->Read(r::LastLogonUserName));
-        dm_->Session().SetLogonDatabase(key->Read(r::LastLogonDataBase));
+    state_.Load(*store_);
+    if (!Skipped(state_, r::LastLogonKey)) {
+        dm_->Session().SetLogonUsername(state_.LastLogonUserName);
+        dm_->Session().SetLogonDatabase(state_.LastLogonDataBase);
     }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::MainFormKey)) {
-        move(key->Read(r::MainFormLeft), key->Read(r::MainFormTop));
-        resize(key->Read(r::MainFormWidth), key->Read(r::MainFormHeight));
-        const std::string state = key->Read(r::MainFormWindowState);
-        if (state == r::WindowStateMaximized) {
+    if (!Skipped(state_, r::MainFormKey)) {
+        move(state_.Left, state_.Top);
+        resize(state_.Width, state_.Height);
+        if (state_.WindowState == r::WindowStateMaximized) {
             setWindowState(Qt::WindowMaximized);
-        } else if (state == r::WindowStateMinimized) {
+        } else if (state_.WindowState == r::WindowStateMinimized) {
             setWindowState(Qt::WindowMinimized);
         }
-        actions_.actLog->setChecked(key->Read(r::ShowLog));
+        actions_.actLog->setChecked(state_.ShowLog);
         ApplyLogToggle();
     }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::GeneralKey)) {
-        filterIndex_ = key->Read(r::FilterIndex);
-    }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::ScriptKey)) {
-        actions_.actAutoCompile->setChecked(key->Read(r::AutoCompile));
-        actions_.actBackupObject->setChecked(key->Read(r::BackupObject));
-    }
+    actions_.actAutoCompile->setChecked(state_.AutoCompile);
+    actions_.actBackupObject->setChecked(state_.BackupObject);
 }
 
 void TMainForm::RestoreRecentFiles() {
     if (store_ == nullptr) {
         return;
     }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::RecentFilesKey)) {
-        recentFiles_.clear();
-        for (const std::string& name : key->ValueNames()) {
-            if (recentFiles_.size() >= std::min(settings_.RecentFilesCount, kMaxRecentItems)) {
-                break;
-            }
-            const std::string path = key->ReadString(name, {});
-            if (!path.empty()) {
-                recentFiles_.append(FromCore(path));
-            }
-        }
-        RebuildRecentMenus();
-    }
+    state_.LoadRecentFiles(*store_, std::min(settings_.RecentFilesCount, kMaxRecentItems));
+    RebuildRecentMenus();
 }
 
 void TMainForm::SaveWindowState() {
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::LastLogonKey)) {
-        key->Write(r::LastLogonUserName, dm_->GetUserName());
-        key->Write(r::LastLogonDataBase, dm_->LogonDatabase());
+    state_.LastLogonUserName = dm_->GetUserName();
+    state_.LastLogonDataBase = dm_->LogonDatabase();
+    const Qt::WindowStates states = windowState();
+    state_.WindowState = states.testFlag(Qt::WindowMaximized)   ? r::WindowStateMaximized
+                         : states.testFlag(Qt::WindowMinimized) ? r::WindowStateMinimized
+                                                                : r::WindowStateNormal;
+    if (state_.Normal()) {
+        state_.Left = pos().x();
+        state_.Top = pos().y();
+        state_.Width = width();
+        state_.Height = height();
     }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::MainFormKey)) {
-        const Qt::WindowStates states = windowState();
-        if (!states.testFlag(Qt::WindowMaximized) && !states.testFlag(Qt::WindowMinimized)) {
-            key->Write(r::MainFormLeft, pos().x());
-            key->Write(r::MainFormTop, pos().y());
-            key->Write(r::MainFormHeight, height());
-            key->Write(r::MainFormWidth, width());
-        }
-        key->Write(r::MainFormWindowState,
-                   states.testFlag(Qt::WindowMaximized)   ? r::WindowStateMaximized
-                   : states.testFlag(Qt::WindowMinimized) ? r::WindowStateMinimized
-                                                          : r::WindowStateNormal);
-        key->Write(r::ShowLog, actions_.actLog->isChecked());
-    }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::GeneralKey)) {
-        key->Write(r::FilterIndex, filterIndex_);
-    }
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::ScriptKey)) {
-        key->Write(r::AutoCompile, actions_.actAutoCompile->isChecked());
-        key->Write(r::BackupObject, actions_.actBackupObject->isChecked());
-    }
-    store_->DeleteKey(r::RecentFilesKey);
-    if (std::optional<TSettingsKey> key = TSettingsKey::Open(*store_, r::RecentFilesKey)) {
-        for (int i = 0; i < recentFiles_.size(); ++i) {
-            key->WriteString("Item" + std::to_string(i), ToCore(recentFiles_[i]));
-        }
-    }
+    state_.ShowLog = actions_.actLog->isChecked();
+    state_.AutoCompile = actions_.actAutoCompile->isChecked();
+    state_.BackupObject = actions_.actBackupObject->isChecked();
+    state_.Save(*store_);
 }
 
 }  // namespace quillmark::gui

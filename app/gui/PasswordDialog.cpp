@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/gui/GuiText.h"
 #include "app/gui/MessageBoxes.h"
 
 namespace quillmark::gui {
@@ -29,7 +30,7 @@ TPasswordDialog::TPasswordDialog(const QString& userName, bool askOldPassword, T
       new_(PasswordEdit(QStringLiteral("eNewPassword"))),
       repeat_(PasswordEdit(QStringLiteral("eRepeatPassword"))) {
     setObjectName(QStringLiteral("ChangePasswordForm"));
-    setWindowTitle(QStringLiteral("Смена пароля пользователя ") + userName);
+    setWindowTitle(FromCore(PasswordDialogCaption(ToCore(userName))));
     form_->addRow(QStringLiteral("Старый пароль:"), old_);
     form_->addRow(QStringLiteral("Новый пароль:"), new_);
     form_->addRow(QStringLiteral("Повторить пароль:"), repeat_);
@@ -59,14 +60,19 @@ QString TPasswordDialog::NewPassword() const {
     return new_->text();
 }
 
+TPasswordFields TPasswordDialog::Fields() const {
+    return {ToCore(old_->text()), ToCore(new_->text()), ToCore(repeat_->text())};
+}
+
 bool TPasswordDialog::OldPasswordShown() const {
     return !old_->isHidden();
 }
 
 void TPasswordDialog::accept() {
-    if (new_->text() != repeat_->text()) {
-        boxes_.Warning(this, QStringLiteral("Смена пароля"),
-                       QStringLiteral("Введённые пароли не совпадают"));
+    // Compared as typed: two texts that differ only where Windows-1251 has no
+    // character would pass as one in the core's code page.
+    if (new_->text() != repeat_->text() || !NewPasswordsMatch(Fields())) {
+        boxes_.Warning(this, FromCore(PasswordMismatchTitle()), FromCore(PasswordMismatchText()));
         return;
     }
     QDialog::accept();

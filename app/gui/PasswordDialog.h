@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "app/PasswordChange.h"
+
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +26,8 @@ public:
 
     QString OldPassword() const;
     QString NewPassword() const;
+    // The three fields for the core.
+    TPasswordFields Fields() const;
 
     QLineEdit& OldPasswordEdit() { return *old_; }
     QLineEdit& NewPasswordEdit() { return *new_; }
@@ -31,8 +35,8 @@ public:
     QPushButton& ChangeButton() { return *change_; }
     bool OldPasswordShown() const;
 
-    // "Введённые пароли не совпадают" and the dialog stays when the two new
-    // passwords differ (compared exactly).
+    // The mismatch warning, and the dialog stays, when the two new passwords
+    // are not the same (NewPasswordsMatch).
     void accept() override;
 
 private:

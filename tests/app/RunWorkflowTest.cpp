@@ -225,6 +225,21 @@ TEST_F(RunWorkflowTest, CraftedObjectNameIsBackedUpInsideTheFolder) {
     EXPECT_FALSE(fs::exists(folder_.Path() / "evil_05032024070809.sql"));
 }
 
+// The core's texts are Windows-1251; the file system's names are UTF-8: a
+// Cyrillic folder and object name land where a user looking for them would.
+TEST_F(RunWorkflowTest, CyrillicBackupFolderAndObjectNamesAreUtf8OnDisk) {
+    settings_.BackupDirectory = Utf8ToCp1251((folder_.Path() / "Резерв").string() + "/");
+    Session()
+        .On(ChangedObjectsSql(":o1", ":n1"))
+        .Columns(kObjectColumns)
+        .Row(ObjectRow("SCOTT", Utf8ToCp1251("ПРОЦ"), "PROCEDURE"));
+    Session().On(DependentObjectsSql(":o1", ":n1")).Columns(kObjectColumns);
+    Session().On(kSourceSql).Columns(kSourceColumns).Row({1, "PROCEDURE p IS BEGIN NULL; END;"});
+    Dm().BackupObject = true;
+    Dm().actRun(ScriptLines("drop procedure scott.p;"));
+    EXPECT_TRUE(fs::is_regular_file(folder_.Path() / "Резерв" / "проц_05032024070809.sql"));
+}
+
 TEST_F(RunWorkflowTest, NoStoredCodeNoBackupFolder) {
     Session()
         .On(ChangedObjectsSql(":o1", ":n1"))

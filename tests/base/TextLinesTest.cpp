@@ -55,6 +55,42 @@ TEST(TextLinesTest, ReadScriptFileRefusesMissingFilesAndDirectories) {
                  std::runtime_error);
 }
 
+// A file at the limit is read; one byte more, a device or a pipe that goes
+// on beyond the limit is refused with a message instead of filling memory.
+TEST(TextLinesTest, ReadScriptFileStopsAtItsLimit) {
+    const auto path = std::filesystem::temp_directory_path() / "qm_textlines_limit.sql";
+    std::ofstream(path, std::ios::binary) << "select 1;\n";  // 10 bytes
+    struct TCase {
+        std::string Path;
+        std::uint64_t Limit;
+        bool Read;
+    };
+    const TCase cases[] = {
+        {path.string(), 10, true},
+        {path.string(), 9, false},
+        {"/dev/zero", 1 << 20, false},
+        {"/dev/null", 1 << 20, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path + " " + std::to_string(c.Limit));
+        if (c.Read) {
+            EXPECT_EQ(ReadScriptFile(c.Path, c.Limit), "select 1;\n");
+        } else {
+            EXPECT_THROW(ReadScriptFile(c.Path, c.Limit), std::runtime_error);
+        }
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(TextLinesTest, ReadScriptFileRefusesAPipeThatGoesOnBeyondTheLimit) {
+    // The shell's process substitution: a pipe with no end in sight.
+    FILE* shell = popen("cat /dev/zero", "r");
+    ASSERT_NE(shell, nullptr);
+    const std::string path = "/proc/self/fd/" + std::to_string(fileno(shell));
+    EXPECT_THROW(ReadScriptFile(path, 1 << 20), std::runtime_error);
+    pclose(shell);
+}
+
 TEST(TextLinesTest, ScriptFileBytesAreThoseReadScriptFileReads) {
     const auto path = std::filesystem::temp_directory_path() / "qm_textlines_bytes_test.sql";
     // Empty, a few bytes with NUL and high bytes, and one past a large page.
@@ -71,23 +107,34 @@ TEST(TextLinesTest, ScriptFileBytesAreThoseReadScriptFileReads) {
 }
 
 TEST(TextLinesTest, ScriptFileBytesFailAsReadScriptFileFails) {
-    const std::string paths[] = {"/nonexistent/dir/x.sql",
-                                 std::filesystem::temp_directory_path().string()};
-    for (const std::string& path : paths) {
+    const auto path = std::filesystem::temp_directory_path() / "qm_textlines_bytes_limit.sql";
+    std::ofstream(path, std::ios::binary) << "select 1;\n";  // 10 bytes
+    struct TCase {
+        std::string Path;
+        std::uint64_t Limit;
+    };
+    const TCase cases[] = {
+        {"/nonexistent/dir/x.sql", kMaxScriptFileBytes},
+        {std::filesystem::temp_directory_path().string(), kMaxScriptFileBytes},
+        {"/dev/zero", kMaxScriptFileBytes},
+        {path.string(), 9},
+    };
+    for (const TCase& c : cases) {
         std::string expected;
         try {
-            ReadScriptFile(path);
+            ReadScriptFile(c.Path, c.Limit);
         } catch (const std::runtime_error& error) {
             expected = error.what();
         }
-        ASSERT_FALSE(expected.empty()) << path;
+        ASSERT_FALSE(expected.empty()) << c.Path;
         try {
-            TScriptFileBytes file(path);
-            ADD_FAILURE() << path << " was read";
+            TScriptFileBytes file(c.Path, c.Limit);
+            ADD_FAILURE() << c.Path << " was read";
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()), expected);
         }
     }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -249,5 +249,17 @@ TEST_F(SandboxRunTest, MessagesOnStandardErrorKeepTheirPlaceInTheOutput) {
     }
 }
 
+// After DISCONNECT the run goes on: every later command that needs the
+// database fails as not connected, is counted, and the summary follows.
+TEST_F(SandboxRunTest, CommandsAfterDisconnectFailAndTheRunReachesItsSummary) {
+    const TRunResult result =
+        Run("select 1 from dual;\ndisconnect\nselect 2 from dual;\nbegin null; end;\n/\n",
+            "--connect quillmark/quillmark@SANDBOX:MEMORY");
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_TRUE(Contains(result.out, "ORA-03114: not connected to ORACLE")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "DISCONNECT : Ок\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "END; : Ошибка\nОшибок: 2\n")) << result.out;
+}
+
 }  // namespace
 }  // namespace quillmark::cli

@@ -210,6 +210,40 @@ TEST_F(SandboxWorkflowTest, CriticalObjectsAreReportedAndFailTheAnalysisWhenAske
     EXPECT_EQ(none.exitCode, 0) << none.out;
 }
 
+TEST_F(SandboxWorkflowTest, AnalyzeAndRunFindTheFilesOfAtNextToTheScript) {
+    ASSERT_EQ(Cli("run", kTwoSchemas).exitCode, 0);
+    std::filesystem::create_directories(folder_.Path() / "sub");
+    WriteWholeFile(folder_.File("sub/child.sql"),
+                   "alter table scott.regions add (code varchar2(2));\n@@gone\n");
+    const std::string script = "define dir = sub\n@@&dir./child\n";
+    const std::string settings = SettingsFile("SCOTT.*");
+
+    const TRunResult analysis = Cli("analyze", script, settings + " --fail-on-critical");
+    EXPECT_EQ(analysis.exitCode, 3) << analysis.out;
+    const std::string& out = analysis.out;
+    // Only the script's own commands are listed; the calls have rows of their own.
+    EXPECT_TRUE(Contains(out,
+                         "2. ( 2 ) [ Команда SQLPlus ] @@&DIR./CHILD : \n\n"
+                         "Скрипты, запускаемые через @:\n"
+                         "( 2 ) @@sub/child : " +
+                             folder_.File("sub/child.sql") +
+                             "\n"
+                             "    ( child.sql, 2 ) @@gone : Файл скрипта \"gone.sql\" не "
+                             "найден\n\n"))
+        << out;
+    EXPECT_EQ(TableObjects(out, "Изменяемые объекты:"), std::vector<std::string>{"SCOTT.REGIONS"})
+        << out;
+    EXPECT_TRUE(Contains(out, "среди изменяемых:\n  SCOTT.REGIONS\n")) << out;
+
+    // The run, started from another folder, finds the same file.
+    const TRunResult run = Cli("run", script, "--yes");
+    EXPECT_TRUE(Contains(run.out, "2. ( 2 ) [ Команда SQLPlus ] @@&DIR./CHILD : Ошибка"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "Файл скрипта \"gone.sql\" не найден")) << run.out;
+    const TRunResult added = Cli("run", "select code from scott.regions;\n");
+    EXPECT_EQ(added.exitCode, 0) << added.out;
+}
+
 TEST_F(SandboxWorkflowTest, RunStopsAtCriticalObjectsWithoutATerminalUnlessYes) {
     ASSERT_EQ(Cli("run", kTwoSchemas).exitCode, 0);
     const std::string settings = SettingsFile("SCOTT.*");

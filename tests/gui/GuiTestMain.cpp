@@ -5,6 +5,7 @@
 
 #include "tests/gui/DialogsTest.h"
 #include "tests/gui/FileCommandsTest.h"
+#include "tests/gui/GridsTest.h"
 #include "tests/gui/MainWindowTest.h"
 #include "tests/gui/SandboxRunTest.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
     failed += QTest::qExec(&files, argc, argv) != 0 ? 1 : 0;
     TDialogsTest dialogs;
     failed += QTest::qExec(&dialogs, argc, argv) != 0 ? 1 : 0;
+    TGridsTest grids;
+    failed += QTest::qExec(&grids, argc, argv) != 0 ? 1 : 0;
     TSandboxRunTest run;
     failed += QTest::qExec(&run, argc, argv) != 0 ? 1 : 0;
     return failed;

@@ -15,9 +15,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "settings/MemorySettingsStore.h"
+#include "app/gui/CommandListView.h"
 #include "app/gui/MainForm.h"
+#include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
+#include "settings/MemorySettingsStore.h"
 #include "tests/gui/FormFixture.h"
 #include "tests/gui/MainWindowTest.h"
 #include "tests/support/ScriptedSession.h"
@@ -298,6 +300,79 @@ void TMainWindowTest::CloseIsRefusedWhileCompiling() {
     QVERIFY(form.Actions().actRun->isEnabled());
     QVERIFY(!form.Actions().actCompileBreak->isEnabled());
     QVERIFY(form.close());
+}
+
+void TMainWindowTest::LiveRunShowsOutputAndStopsOnBreak() {
+    auto scripted = std::make_unique<TScriptedSession>();
+    TScriptedSession& session = *scripted;
+    session.On("update scott.emp set sal = sal").RowsProcessed(14).FunctionCode(5);
+    session.On("select count(*) from big").WaitsForBreak();
+    session.OnMatching("[\\s\\S]*FROM dba_objects[\\s\\S]*")
+        .Columns({{"OWNER", ftString, 30},
+                  {"OBJECT_NAME", ftString, 128},
+                  {"OBJECT_TYPE", ftString, 23},
+                  {"CREATED", ftDate, 0},
+                  {"LAST_DDL_TIME", ftDate, 0},
+                  {"STATUS", ftString, 7}});
+    session.Otherwise();
+    TFormFixture fixture(std::move(scripted));
+    TMainForm& form = fixture.Form();
+    session.SetLogonUsername("scott");
+    session.SetLogonPassword("tiger");
+    session.SetLogonDatabase("orcl");
+    session.LogOn();
+    form.show();
+    form.Editor().setText(
+        QStringLiteral("update scott.emp set sal = sal;\n"
+                       "select count(*) from big;\n"
+                       "delete from scott.emp;\n"));
+    QString outputDuringRun;
+    bool runEnabled = true;
+    bool refreshEnabled = true;
+    bool breakEnabled = false;
+    int ticks = 0;
+    // Looks at the window while the second statement waits; then breaks it.
+    QTimer watcher;
+    watcher.setInterval(10);
+    connect(&watcher, &QTimer::timeout, &form, [&] {
+        const QString shown = form.OutputPage().toPlainText();
+        if (!outputDuringRun.isEmpty() ||
+            (!shown.contains(QStringLiteral("select count(*) from big")) && ++ticks < 500)) {
+            return;
+        }
+        outputDuringRun = shown;
+        runEnabled = form.Actions().actRun->isEnabled();
+        refreshEnabled = form.Actions().actRefresh->isEnabled();
+        breakEnabled = form.Actions().actRunBreak->isEnabled();
+        form.Actions().actRunBreak->trigger();
+    });
+    watcher.start();
+    form.Actions().actRun->trigger();
+    watcher.stop();
+
+    QVERIFY2(outputDuringRun.contains(QStringLiteral("update scott.emp set sal = sal")),
+             qPrintable(outputDuringRun));
+    QVERIFY2(outputDuringRun.contains(QStringLiteral("select count(*) from big")),
+             qPrintable(outputDuringRun));
+    QVERIFY(!outputDuringRun.contains(QStringLiteral("ORA-01013")));
+    QVERIFY(!runEnabled);
+    QVERIFY(!refreshEnabled);
+    QVERIFY(breakEnabled);
+    QVERIFY(form.OutputPage().toPlainText().contains(QStringLiteral("ORA-01013")));
+    QAbstractItemModel& rows = *form.CommandList().model();
+    QCOMPARE(rows.rowCount(), 3);
+    const QStringList endings{QStringLiteral(" Ок"), QStringLiteral(" Ошибка"),
+                              QStringLiteral(" Не выполнена")};
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString text = rows.index(row, 0).data().toString();
+        QVERIFY2(text.endsWith(endings[row]), qPrintable(text));
+    }
+    QVERIFY(!session.ExecutedSql().empty());
+    for (const std::string& sql : session.ExecutedSql()) {
+        QVERIFY2(sql != "delete from scott.emp", sql.c_str());
+    }
+    QVERIFY(form.Actions().actRun->isEnabled());
+    QVERIFY(!form.Actions().actRunBreak->isEnabled());
 }
 
 void TMainWindowTest::WindowStateRoundTrip() {

@@ -16,6 +16,7 @@ private slots:
     void KeysWithTheEditorFocused();
     void CopyStaysInTheEditor();
     void CloseIsRefusedWhileCompiling();
+    void LiveRunShowsOutputAndStopsOnBreak();
     void WindowStateRoundTrip();
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -133,6 +135,95 @@ TEST_F(XmlJournalTest, FailedWriteKeepsTheOldJournal) {
                   std::string::npos)
             << "temporary file left behind: " << entry.path();
     }
+}
+
+// Whether xmllint finds the file well-formed; skips the test without it.
+bool WellFormed(const fs::path& path) {
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
+        return true;
+    }
+    return std::system(("xmllint --noout '" + path.string() + "'").c_str()) == 0;
+}
+
+// Two processes appending to one journal at once: the lock makes them take
+// turns, so that no row of either is lost and the file stays well-formed.
+TEST_F(XmlJournalTest, TwoWritersAtOnceLoseNoRow) {
+    constexpr int kRows = 301;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            int status = 0;
+            try {
+                TJournalRecord record = kFirst;
+                for (int i = 0; i < kRows; ++i) {
+                    record.ObjectName = "W" + std::to_string(w) + "_" + std::to_string(i);
+                    Append(record);
+                }
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const TXmlDocument document = ParseXml(ReadFile(path_));
+    ASSERT_EQ(document.Root.Children.size(), 2u * kRows);
+    // Each writer's rows are all there, in its own order.
+    int next[2] = {0, 0};
+    for (const TXmlNode& row : document.Root.Children) {
+        const std::string& name = row.Children[2].Text;
+        const int w = name[1] - '0';
+        EXPECT_EQ(name, "W" + std::to_string(w) + "_" + std::to_string(next[w]));
+        ++next[w];
+    }
+    EXPECT_TRUE(WellFormed(path_));
+}
+
+// Appending to the journal this process wrote last skips reading it; a file
+// changed by someone else in between is read again, and what they wrote stays.
+TEST_F(XmlJournalTest, AJournalChangedBetweenTwoAppendsIsReadAgain) {
+    Append(kFirst);
+    Append(kFirst);
+    const std::string saved = ReadFile(path_);
+    EXPECT_EQ(SaveXml(ParseXml(saved)), saved);
+    TXmlDocument edited = ParseXml(saved);
+    edited.Prolog.push_back(TXmlNode{TXmlNode::TKind::Comment, "", {}, " checked ", {}});
+    WriteFile(path_, SaveXml(edited));
+    Append(kFirst);
+    const TXmlDocument document = ParseXml(ReadFile(path_));
+    ASSERT_EQ(document.Prolog.size(), 1u);
+    EXPECT_EQ(document.Prolog[0].Text, " checked ");
+    EXPECT_EQ(document.Root.Children.size(), 3u);
+}
+
+// Bytes XML 1.0 cannot hold, not even as a character reference, become "?";
+// the journal stays well-formed.
+TEST_F(XmlJournalTest, ControlBytesAreWrittenAsQuestionMarks) {
+    struct TCase {
+        std::string Command;
+        std::string Written;
+    };
+    const TCase cases[] = {
+        {"select '\x01' from dual", "select '?' from dual"},
+        {std::string("a\0b\x1F\x7F", 5), "a?b?\x7F"},
+        {"tab\tand\x0B\x0C", "tab\tand??"},
+        {"\x98\xC0", "?\xC0"},
+    };
+    for (const TCase& c : cases) {
+        TJournalRecord record = kFirst;
+        record.Command = c.Command;
+        Append(record);
+        EXPECT_NE(ReadFile(path_).find("<commandname>" + c.Written + "</commandname>"),
+                  std::string::npos)
+            << c.Written;
+    }
+    EXPECT_TRUE(WellFormed(path_));
 }
 
 TEST(XmlDocumentTest, EntitiesAndCharacterReferences) {

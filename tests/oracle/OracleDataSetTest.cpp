@@ -137,6 +137,61 @@ TEST_F(OracleDataSetTest, FieldTextsAreThoseOfTheCurrentRecordOnceMade) {
     EXPECT_THROW(dataSet.FieldText(2), std::out_of_range);
 }
 
+// A grid reads the fetched records by number and asks for more as it
+// scrolls; the navigation's current record is not moved by either.
+TEST_F(OracleDataSetTest, RandomAccessToFetchedRecordsAndFetchMore) {
+    EXPECT_FALSE(dataSet.FetchMore());
+    EXPECT_TRUE(dataSet.AllFetched());
+    dataSet.SetReadAhead(2);
+    int fetches = 0;
+    dataSet.AfterFetchRecord = [&](TOracleDataSet&) { ++fetches; };
+    dataSet.Open();
+    dataSet.Next();
+    EXPECT_EQ(dataSet.RecordCount(), 2);
+    EXPECT_EQ(dataSet.FieldTextAt(0, 1), "row 1");
+    EXPECT_EQ(dataSet.FieldTextAt(1, 0), "2");
+    EXPECT_THROW(dataSet.FieldTextAt(2, 0), std::out_of_range);
+    EXPECT_THROW(dataSet.FieldTextAt(-1, 0), std::out_of_range);
+    EXPECT_THROW(dataSet.FieldTextAt(0, 2), std::out_of_range);
+    EXPECT_FALSE(dataSet.AllFetched());
+
+    EXPECT_TRUE(dataSet.FetchMore());
+    EXPECT_EQ(dataSet.RecordCount(), 4);
+    EXPECT_EQ(dataSet.FieldTextAt(3, 1), "row 4");
+    EXPECT_TRUE(dataSet.FetchMore());
+    EXPECT_EQ(dataSet.RecordCount(), 5);
+    EXPECT_FALSE(dataSet.FetchMore());
+    EXPECT_TRUE(dataSet.AllFetched());
+    EXPECT_EQ(fetches, 5);
+    // The current record is still the second.
+    EXPECT_EQ(dataSet.RecNo(), 2);
+    EXPECT_EQ(dataSet.FieldText(1), "row 2");
+    EXPECT_EQ(dataSet.FieldTextAt(4, 0), "5");
+    EXPECT_EQ(dataSet.Field(0).AsInteger(), 2);
+}
+
+TEST_F(OracleDataSetTest, RandomAccessAfterRefreshReadsTheNewRecords) {
+    dataSet.SetReadAhead(3);
+    dataSet.Open();
+    EXPECT_EQ(dataSet.FieldTextAt(2, 1), "row 3");
+    session.On("SELECT n, name FROM t")
+        .Columns({{"N", ftInteger}, {"NAME", ftString, 20}})
+        .Row({9, "nine"})
+        .Row({10, NullValue});
+    dataSet.Refresh();
+    EXPECT_EQ(dataSet.RecordCount(), 2);
+    EXPECT_TRUE(dataSet.AllFetched());
+    EXPECT_EQ(dataSet.FieldTextAt(0, 1), "nine");
+    EXPECT_FALSE(dataSet.FieldIsNullAt(0, 1));
+    EXPECT_EQ(dataSet.FieldTextAt(1, 0), "10");
+    EXPECT_EQ(dataSet.FieldTextAt(1, 1), "");
+    EXPECT_TRUE(dataSet.FieldIsNullAt(1, 1));
+    EXPECT_THROW(dataSet.FieldTextAt(2, 0), std::out_of_range);
+    dataSet.Close();
+    EXPECT_THROW(dataSet.FieldTextAt(0, 0), std::out_of_range);
+    EXPECT_TRUE(dataSet.AllFetched());
+}
+
 TEST_F(OracleDataSetTest, FieldDescriptions) {
     session.On("SELECT * FROM docs")
         .Columns({{"ID", ftInteger},

@@ -1,0 +1,158 @@
+// qm-gui-bench: how fast the desktop program shows what it has. On a fresh
+// sandbox database in a temporary folder, offscreen:
+//  1. a script printing 50,000 query rows is run in the window; timed from
+//     the last piece the script printed to the "Вывод" page painted with the
+//     caret at its end;
+//  2. a 5 MB generated script is opened (loaded into the editor and
+//     analysed by Refresh), beside the time `wc -l` takes to read the file.
+// Each figure is the median of the given number of rounds (3 by default).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "app/gui/FileChooser.h"
+#include "app/gui/MainForm.h"
+#include "app/gui/MessageBoxes.h"
+#include "app/gui/OutputView.h"
+#include "app/gui/ScriptEditor.h"
+#include "bench/ScriptGenerator.h"
+#include "oracle/SessionFactory.h"
+#include "settings/Settings.h"
+
+namespace {
+
+using namespace quillmark;
+using namespace quillmark::gui;
+
+class TQuietBoxes : public TMessageBoxes {
+public:
+    void Error(QWidget*, const QString& title, const QString& text) override {
+        std::fprintf(stderr, "error box: %s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    void Warning(QWidget*, const QString&, const QString&) override {}
+    void Message(QWidget*, const QString&, const QString&) override {}
+    bool Question(QWidget*, const QString&, const QString&) override { return false; }
+    TSaveAnswer AskSaveChanges(QWidget*, const QString&) override { return TSaveAnswer::Discard; }
+};
+
+class TNoChooser : public TFileChooser {
+public:
+    std::optional<QString> OpenScript(QWidget*, const QString&, int&) override { return {}; }
+    std::optional<QString> SaveScriptAs(QWidget*, const QString&) override { return {}; }
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Milliseconds(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct TBench {
+    QTemporaryDir Folder;
+    TQuietBoxes Boxes;
+    TNoChooser Chooser;
+    TSettings Settings;
+    std::unique_ptr<TMainForm> Form;
+
+    TBench() {
+        TMainFormOptions options;
+        const std::string database =
+            "SANDBOX:" + Folder.filePath(QStringLiteral("db")).toStdString();
+        options.Session = CreateSession(database);
+        options.Settings = &Settings;
+        options.Chooser = &Chooser;
+        options.Boxes = &Boxes;
+        Form = std::make_unique<TMainForm>(std::move(options));
+        Settings.SetMaxRowCount(1000000);
+        Form->resize(1024, 700);
+        Form->show();
+        Form->LogOnAtStart(QString::fromStdString("quillmark/quillmark@" + database));
+    }
+
+    void Run(const QString& script) {
+        Form->Editor().setText(script);
+        Form->Actions().actRun->trigger();
+    }
+};
+
+// From the last piece printed to the output page shown, in milliseconds.
+double OutputPageShown(TBench& bench) {
+    QElapsedTimer sinceLastPiece;
+    bench.Form->Dm().Script().Output().AddObserver(
+        [&sinceLastPiece](const TOutputPiece&) { sinceLastPiece.start(); });
+    bench.Form->Pages().setCurrentIndex(0);
+    bench.Run(QStringLiteral("select n, name from big;\n"));
+    bench.Form->Pages().setCurrentIndex(1);
+    bench.Form->OutputPage().repaint();
+    QCoreApplication::processEvents();
+    const double shown = Milliseconds(sinceLastPiece);
+    const int blocks = bench.Form->OutputPage().document()->blockCount();
+    if (blocks < 50000) {
+        std::fprintf(stderr, "the output page holds only %d lines\n", blocks);
+    }
+    return shown;
+}
+
+double OpenAndRefresh(TBench& bench, const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    bench.Form->OpenFile(path);
+    bench.Form->Editor().repaint();
+    QCoreApplication::processEvents();
+    return Milliseconds(timer);
+}
+
+double WcLines(const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess wc;
+    wc.setStandardOutputFile(QProcess::nullDevice());
+    wc.start(QStringLiteral("wc"), {QStringLiteral("-l"), path});
+    wc.waitForFinished(-1);
+    return Milliseconds(timer);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    TBench bench;
+    bench.Run(QStringLiteral("create table big (n number, name varchar2(40));\n"
+                             "insert into big select level, 'строка ' || level from dual "
+                             "connect by level <= 50000;\n"
+                             "commit;\n"));
+
+    std::vector<double> output;
+    for (int round = 0; round < rounds; ++round) {
+        output.push_back(OutputPageShown(bench));
+    }
+
+    const QString path = bench.Folder.filePath(QStringLiteral("mixed5.sql"));
+    {
+        const std::string script = TScriptGenerator().MixedScript(5u << 20);
+        std::ofstream(path.toStdString(), std::ios::binary) << script;
+    }
+    std::vector<double> open;
+    std::vector<double> wc;
+    for (int round = 0; round < rounds; ++round) {
+        open.push_back(OpenAndRefresh(bench, path));
+        wc.push_back(WcLines(path));
+    }
+    std::printf("output page of 50,000 rows shown after the run: %8.1f ms\n", Median(output));
+    std::printf("open a 5 MB script and Refresh:                 %8.1f ms\n", Median(open));
+    std::printf("wc -l on the same file (process start included): %7.1f ms\n", Median(wc));
+    return 0;
+}

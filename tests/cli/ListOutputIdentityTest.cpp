@@ -1,0 +1,122 @@
+// The command list of every script file kept with the tests and of every
+// script of the corpus of real scripts, as "quillmark-cli list" prints it
+// (rows and JSON), is byte for byte what is stored under
+// tests/fixtures/list_output/. A change of the parser or of the list shows
+// here as a changed file; QM_REGENERATE_GOLDEN=1 rewrites them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/ListCommand.h"
+
+namespace quillmark::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = QM_FIXTURES_DIR;
+const fs::path kCorpus = QM_CORPUS_DIR;
+const fs::path kStored = kFixtures / "list_output";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The ".sql" files below Root, by path.
+std::vector<fs::path> ScriptsBelow(const fs::path& root) {
+    std::vector<fs::path> scripts;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".sql") {
+            scripts.push_back(entry.path());
+        }
+    }
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
+// The list of Script; the folder it was found below is written "<root>" in
+// the paths of the files its "@" commands run, so the output does not
+// depend on where the tree lies.
+std::string ListOutput(const fs::path& script, const fs::path& root, bool json) {
+    std::ostringstream out;
+    RunList(script.string(), json, out);
+    std::string text = out.str();
+    const std::string prefix = root.string();
+    for (std::size_t at = text.find(prefix); at != std::string::npos;
+         at = text.find(prefix, at + 6)) {
+        text.replace(at, prefix.size(), "<root>");
+    }
+    return text;
+}
+
+void ExpectStored(const std::string& actual, const fs::path& stored) {
+    if (std::getenv("QM_REGENERATE_GOLDEN") != nullptr) {
+        fs::create_directories(stored.parent_path());
+        std::ofstream(stored, std::ios::binary) << actual;
+    }
+    ASSERT_TRUE(fs::is_regular_file(stored)) << "nothing stored at " << stored;
+    EXPECT_TRUE(actual == ReadBytes(stored)) << "differs from " << stored;
+}
+
+// Every script below Root against its stored rows and JSON under Name;
+// the number of scripts compared.
+std::size_t ExpectStoredLists(const fs::path& root, const std::string& name) {
+    std::size_t count = 0;
+    for (const fs::path& script : ScriptsBelow(root)) {
+        const fs::path relative = script.lexically_relative(root);
+        SCOPED_TRACE(relative.string());
+        const fs::path stored = kStored / name / relative;
+        ExpectStored(ListOutput(script, root, false), stored.string() + ".txt");
+        ExpectStored(ListOutput(script, root, true), stored.string() + ".jsonl");
+        ++count;
+    }
+    return count;
+}
+
+// "@" looks for a file in the current folder after the script's own: the
+// lists are made from an empty folder, so that no file lying about where the
+// tests run changes them.
+class ListOutputIdentityTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "qm-list-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        empty_ = pattern;
+        fs::current_path(empty_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(empty_, ignored);
+    }
+
+private:
+    fs::path previous_;
+    fs::path empty_;
+};
+
+TEST_F(ListOutputIdentityTest, ScriptsKeptWithTheTests) {
+    EXPECT_GE(ExpectStoredLists(kFixtures, "fixtures"), 2u);
+}
+
+TEST_F(ListOutputIdentityTest, CorpusOfRealScripts) {
+    if (!fs::is_directory(kCorpus)) {
+        GTEST_SKIP() << "no script corpus at " << kCorpus;
+    }
+    EXPECT_EQ(ExpectStoredLists(kCorpus, "corpus"), 30u);
+}
+
+}  // namespace
+}  // namespace quillmark::cli
