@@ -9,8 +9,8 @@
 #include "base/LineReader.h"
 #include "base/VlStrUtils.h"
 #include "engine/ScriptText.h"
-#include "engine/SecretMask.h"
 #include "engine/ScriptWords.h"
+#include "engine/SecretMask.h"
 
 namespace quillmark {
 
@@ -224,7 +224,7 @@ std::string CutCaption(std::string_view text) {
 }  // namespace
 
 std::string MakeCaption(int32_t kind, const std::string& normalized) {
-    return CutCaption(MaskPasswords(normalized, kind == ckConnect));
+    return CutCaption(MaskPasswordsPrefix(normalized, kind == ckConnect, kCaptionLength));
 }
 
 // Commands added to the script's list.
