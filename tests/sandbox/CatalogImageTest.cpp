@@ -26,8 +26,8 @@ std::string CatalogContents(TSqliteConnection& db) {
         }
     };
     dump("SELECT type, name, tbl_name, sql FROM main.sqlite_master ORDER BY type, name");
-    TSqliteStatement tables = db.Prepare(
-        "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
+    TSqliteStatement tables =
+        db.Prepare("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
     while (tables.Step()) {
         dump("SELECT * FROM main.\"" + tables.Text(0) + "\" ORDER BY 1");
     }
