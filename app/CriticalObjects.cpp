@@ -1,5 +1,6 @@
 #include "app/CriticalObjects.h"
 
+#include "base/Cp1251Case.h"
 #include "oracle/OracleDataSet.h"
 #include "settings/Settings.h"
 
@@ -7,8 +8,10 @@ namespace quillmark {
 
 bool IsCriticalObject(const std::string& criticalObjects, const std::string& owner,
                       const std::string& name) {
-    return criticalObjects.find(owner + ".*") != std::string::npos ||
-           criticalObjects.find(owner + "." + name) != std::string::npos;
+    const std::string list = UpperCase1251(criticalObjects);
+    const std::string schema = UpperCase1251(owner);
+    return list.find(schema + ".*") != std::string::npos ||
+           list.find(schema + "." + UpperCase1251(name)) != std::string::npos;
 }
 
 std::vector<std::string> CriticalObjectsIn(TOracleDataSet& dataSet,

@@ -23,9 +23,10 @@ struct TCriticalObjectsFound {
 };
 
 // Whether the list text (one entry per line) names the object: Owner + ".*"
-// or else Owner + "." + Name occurs anywhere in it, case-sensitively. So an
-// entry also matches every object whose owner, full stop and name form a
-// part of it: SCOTT.EMPLOYEES matches SCOTT.EMP.
+// or else Owner + "." + Name occurs anywhere in it, both taken in upper case
+// (names are upper case unless quoted, so an entry typed "scott.*" still
+// guards SCOTT). An entry also matches every object whose owner, full stop
+// and name form a part of it: SCOTT.EMPLOYEES matches SCOTT.EMP.
 bool IsCriticalObject(const std::string& criticalObjects, const std::string& owner,
                       const std::string& name);
 

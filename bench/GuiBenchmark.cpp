@@ -4,7 +4,11 @@
 //     the last piece the script printed to the "Вывод" page painted with the
 //     caret at its end;
 //  2. a 5 MB generated script is opened (loaded into the editor and
-//     analysed by Refresh), beside the time `wc -l` takes to read the file.
+//     analysed by Refresh), beside the time `wc -l` takes to read the file;
+//  3. an object grid over 100,000 rows: opened (the rows read at open are
+//     counted), scrolled to its end as a user drags the scroll bar down, and
+//     sorted by a click on "Объект" (the statement run again with its new
+//     ORDER BY and the grid shown again).
 // Each figure is the median of the given number of rounds (3 by default).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,12 +20,15 @@
 #include <fstream>
 #include <vector>
 
+#include "app/GridSort.h"
+#include "app/gui/DataSetGrid.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/MessageBoxes.h"
 #include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
 #include "bench/ScriptGenerator.h"
+#include "oracle/OracleDataSet.h"
 #include "oracle/SessionFactory.h"
 #include "settings/Settings.h"
 
@@ -121,6 +128,49 @@ double WcLines(const QString& path) {
     return Milliseconds(timer);
 }
 
+struct TGridTimes {
+    double Open = 0;
+    int RowsAtOpen = 0;
+    double ScrollToEnd = 0;
+    int RowsAtEnd = 0;
+    double Sort = 0;
+};
+
+TGridTimes GridOf100000Rows(TBench& bench) {
+    TOracleDataSet dataSet(&bench.Form->Dm().Session());
+    dataSet.SetSQLLines(
+        {"  SELECT owner, object_name, object_type, created, last_ddl_time, status ",
+         "    FROM objs", "ORDER BY 1, 2, 3"});
+    TDataSetGrid grid(QStringLiteral("dbgBench"), dataSet, ObjectGridColumns());
+    grid.resize(900, 500);
+    grid.show();
+    TGridTimes times;
+    QElapsedTimer timer;
+    timer.start();
+    dataSet.Open();
+    grid.Reload();
+    grid.repaint();
+    times.Open = Milliseconds(timer);
+    times.RowsAtOpen = grid.Model().rowCount();
+
+    timer.start();
+    while (grid.Model().canFetchMore({})) {
+        grid.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    grid.repaint();
+    times.ScrollToEnd = Milliseconds(timer);
+    times.RowsAtEnd = grid.Model().rowCount();
+
+    timer.start();
+    SortDataSet(dataSet, "OBJECT_NAME", 2, grid.NextOrder(1));
+    grid.SetSortMarker(1, TSortOrder::Descending);
+    grid.Reload();
+    grid.repaint();
+    times.Sort = Milliseconds(timer);
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -130,10 +180,11 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     TBench bench;
-    bench.Run(QStringLiteral("create table big (n number, name varchar2(40));\n"
-                             "insert into big select level, 'строка ' || level from dual "
-                             "connect by level <= 50000;\n"
-                             "commit;\n"));
+    bench.Run(
+        QStringLiteral("create table big (n number, name varchar2(40));\n"
+                       "insert into big select level, 'строка ' || level from dual "
+                       "connect by level <= 50000;\n"
+                       "commit;\n"));
 
     std::vector<double> output;
     for (int round = 0; round < rounds; ++round) {
@@ -151,8 +202,33 @@ int main(int argc, char* argv[]) {
         open.push_back(OpenAndRefresh(bench, path));
         wc.push_back(WcLines(path));
     }
+    bench.Run(QStringLiteral(
+        "create table objs (owner varchar2(30), object_name varchar2(128), "
+        "object_type varchar2(23), created date, last_ddl_time date, status varchar2(7));\n"
+        "insert into objs select 'SCHEMA_' || mod(level, 37), 'OBJECT_' || level, "
+        "'PACKAGE BODY', sysdate - mod(level, 1000), sysdate - mod(level, 100), "
+        "'VALID' from dual connect by level <= 100000;\n"
+        "commit;\n"));
+    std::vector<TGridTimes> grids;
+    for (int round = 0; round < rounds; ++round) {
+        grids.push_back(GridOf100000Rows(bench));
+    }
+    const auto median = [&grids](double TGridTimes::*field) {
+        std::vector<double> values;
+        for (const TGridTimes& times : grids) {
+            values.push_back(times.*field);
+        }
+        return Median(values);
+    };
+
     std::printf("output page of 50,000 rows shown after the run: %8.1f ms\n", Median(output));
     std::printf("open a 5 MB script and Refresh:                 %8.1f ms\n", Median(open));
     std::printf("wc -l on the same file (process start included): %7.1f ms\n", Median(wc));
+    std::printf("grid of 100,000 rows opened (%d rows read):     %8.1f ms\n", grids[0].RowsAtOpen,
+                median(&TGridTimes::Open));
+    std::printf("  scrolled to its end (%d rows):              %8.1f ms\n", grids[0].RowsAtEnd,
+                median(&TGridTimes::ScrollToEnd));
+    std::printf("  sorted by a title click:                       %8.1f ms\n",
+                median(&TGridTimes::Sort));
     return 0;
 }

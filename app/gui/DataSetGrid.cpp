@@ -67,6 +67,7 @@ TDataSetGrid::TDataSetGrid(const QString& name, TOracleDataSet& dataSet, QList<T
 
 void TDataSetGrid::Reload() {
     widest_.fill(0);
+    textWidths_.clear();
     model_->Reset();
     if (!model_->DataSet().Active()) {
         return;
@@ -80,11 +81,19 @@ void TDataSetGrid::Reload() {
 
 void TDataSetGrid::MeasureRows(int first, int last) {
     const QFontMetrics metrics(font());
+    // Owners, types, states and dates repeat: each text is measured once.
+    if (textWidths_.size() > kMaxMeasuredTexts) {
+        textWidths_.clear();
+    }
     for (int column = 0; column < model_->columnCount(); ++column) {
         int widest = widest_[column];
         for (int row = first; row <= last; ++row) {
             const QString text = model_->index(row, column).data().toString();
-            widest = WidestValueWidth(widest, metrics.horizontalAdvance(text));
+            auto known = textWidths_.constFind(text);
+            if (known == textWidths_.constEnd()) {
+                known = textWidths_.insert(text, metrics.horizontalAdvance(text));
+            }
+            widest = WidestValueWidth(widest, *known);
         }
         widest_[column] = widest;
     }
@@ -111,8 +120,9 @@ void TDataSetGrid::ShowSortMarker() {
                                                                               : Qt::AscendingOrder);
 }
 
-void TDataSetGrid::SetSortable(bool sortable) {
-    horizontalHeader()->setSectionsClickable(sortable);
+void TDataSetGrid::SetSessionFree(bool free) {
+    horizontalHeader()->setSectionsClickable(free);
+    model_->SetFetchAllowed(free);
 }
 
 }  // namespace quillmark::gui

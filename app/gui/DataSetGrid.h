@@ -4,6 +4,7 @@
 // window shows the marker once the dataset is sorted.
 #pragma once
 
+#include <QHash>
 #include <QTableView>
 #include <QVector>
 
@@ -33,8 +34,9 @@ public:
     // Shows the marker on Column.
     void SetSortMarker(int column, TSortOrder order);
 
-    // Whether a title click sorts (not while the session is busy).
-    void SetSortable(bool sortable);
+    // Whether the session is free for the grid: a title click sorts and
+    // scrolling fetches only then (not while a run or a compile uses it).
+    void SetSessionFree(bool free);
 
 signals:
     void SortRequested(int column);
@@ -46,6 +48,10 @@ private:
     TDataSetModel* model_;
     // The widest value of each column so far, margin included.
     QVector<int> widest_;
+    // The width of each text measured since the last Reload (at most
+    // kMaxMeasuredTexts of them are kept).
+    static constexpr qsizetype kMaxMeasuredTexts = 50000;
+    QHash<QString, int> textWidths_;
     int sortColumn_ = -1;
     TSortOrder sortOrder_ = TSortOrder::None;
 };

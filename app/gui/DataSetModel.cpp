@@ -6,6 +6,13 @@
 #include "oracle/OracleDataSet.h"
 
 namespace quillmark::gui {
+namespace {
+
+// Records a scroll to the end asks for at once: the dataset fetches them
+// ReadAhead at a time, and the view lays itself out once for all of them.
+constexpr int kFetchRows = 1000;
+
+}  // namespace
 
 QList<TGridColumn> ObjectGridColumns() {
     return {{QStringLiteral("OWNER"), QStringLiteral("Владелец"), 90},
@@ -70,17 +77,16 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && dataSet_.Active() &&
+    return !parent.isValid() && fetchAllowed_ && dataSet_.Active() &&
            (!dataSet_.AllFetched() || dataSet_.RecordCount() > rows_);
 }
 
 void TDataSetModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid() || !dataSet_.Active()) {
+    if (parent.isValid() || !fetchAllowed_ || !dataSet_.Active()) {
         return;
     }
     try {
-        if (dataSet_.RecordCount() == rows_) {
-            dataSet_.FetchMore();
+        while (dataSet_.RecordCount() < rows_ + kFetchRows && dataSet_.FetchMore()) {
         }
     } catch (const std::exception& error) {
         if (OnError) {

@@ -1,6 +1,7 @@
 // A read-only table model over one of the core's datasets: a row per fetched
 // record, a column per entry of the grid's column list (field, title, width).
-// More records are fetched as the view scrolls towards the end. The model
+// More records are fetched as the view scrolls towards the end (up to a
+// thousand at a time). The model
 // reads the dataset from scratch at Reset, which the window calls whenever
 // the core has opened, refreshed or closed the dataset.
 #pragma once
@@ -45,6 +46,10 @@ public:
     // Reads the dataset again: its fetched records and its fields.
     void Reset();
 
+    // Whether the view may fetch more records: not while a run or a compile
+    // uses the session on another thread.
+    void SetFetchAllowed(bool allowed) { fetchAllowed_ = allowed; }
+
     // An error of the dataset while rows are fetched for the view (it cannot
     // be thrown through Qt); the message is Windows-1251.
     std::function<void(const std::string&)> OnError;
@@ -68,6 +73,7 @@ private:
     TOracleDataSet& dataSet_;
     QList<TGridColumn> columns_;
     int rows_ = 0;
+    bool fetchAllowed_ = true;
 };
 
 }  // namespace quillmark::gui

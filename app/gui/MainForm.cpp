@@ -419,7 +419,7 @@ void TMainForm::UpdateActionStates() {
     reopenMenu_->setEnabled(!busy && !reopenMenu_->isEmpty());
     if (invalidPage_ != nullptr) {
         for (TDataSetGrid* grid : {objectsGrid_, dependentGrid_, &invalidPage_->Grid()}) {
-            grid->SetSortable(!busy);
+            grid->SetSessionFree(!busy);
         }
     }
     openDropDown_->setEnabled(!busy);

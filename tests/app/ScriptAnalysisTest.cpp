@@ -220,7 +220,7 @@ TEST_F(ScriptAnalysisTest, DatabaseErrorEndsTheAnalysisWithTheCommandListFilled)
     EXPECT_EQ(ui_.WaitCursorDepth, 0);
 }
 
-TEST(CriticalObjectsTest, EntriesMatchAsCaseSensitiveSubstrings) {
+TEST(CriticalObjectsTest, EntriesMatchAsUpperCaseSubstrings) {
     struct TCase {
         const char* list;
         const char* owner;
@@ -232,7 +232,14 @@ TEST(CriticalObjectsTest, EntriesMatchAsCaseSensitiveSubstrings) {
         {"SCOTT.*\r\n", "HR", "EMP", false},
         {"HR.DEPT\r\nSCOTT.EMPLOYEES\r\n", "SCOTT", "EMP", true},
         {"SCOTT.EMP\r\n", "SCOTT", "EMPLOYEES", false},
-        {"scott.*\r\nscott.emp\r\n", "SCOTT", "EMP", false},
+        // Typed in lower case, an entry still guards the object.
+        {"hr.dept\r\nscott.*\r\n", "SCOTT", "EMP", true},
+        {"scott.emp\r\n", "SCOTT", "EMP", true},
+        {"scott.emp\r\n", "SCOTT", "DEPT", false},
+        // A quoted mixed-case dictionary name too.
+        {"SCOTT.\"MIXED\"\r\n", "SCOTT", "\"Mixed\"", true},
+        // Cyrillic letters are raised as well (Windows-1251).
+        {"\xF1\xEA\xEB\xE0\xE4.*\r\n", "\xD1\xCA\xCB\xC0\xC4", "T", true},
         {"", "SCOTT", "EMP", false},
     };
     for (const TCase& c : cases) {

@@ -30,7 +30,7 @@
 #include "oracle/OracleDataSet.h"
 #include "settings/MemorySettingsStore.h"
 #include "tests/gui/FormFixture.h"
-#include "tests/support/ScriptedSession.h"
+#include "tests/gui/ScriptedWindow.h"
 
 namespace quillmark::gui::test {
 namespace {
@@ -118,21 +118,28 @@ void TGridsTest::ModelFetchesNullsAndResets() {
     dataSet.Open();
     model.Reset();
     QCOMPARE(model.rowCount(), 2);
+    // Not while the session is busy elsewhere.
+    model.SetFetchAllowed(false);
+    QVERIFY(!model.canFetchMore({}));
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), 2);
+    model.SetFetchAllowed(true);
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Объект"));
     QVERIFY(model.canFetchMore({}));
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    // One fetch for the view takes the rest (up to a thousand records).
     model.fetchMore({});
-    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.rowCount(), 5);
     QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 4);
     QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("T2"));
     QCOMPARE(model.index(1, 1).data(TDataSetModel::NullRole).toBool(), false);
     QCOMPARE(model.index(2, 1).data().toString(), QString());
     QCOMPARE(model.index(2, 1).data(TDataSetModel::NullRole).toBool(), true);
     // A column the result lacks stays empty.
     QVERIFY(!model.index(0, 2).data().isValid());
-    model.fetchMore({});
-    QCOMPARE(model.rowCount(), 5);
     QVERIFY(!model.canFetchMore({}));
 
     // The core opens the dataset again: the window resets the model.
@@ -159,7 +166,7 @@ void TGridsTest::TheViewFetchesAsItScrolls() {
     TScriptedReply& reply = session.On("SELECT owner, object_name FROM t")
                                 .Columns({{"OWNER", ftString, 30}, {"OBJECT_NAME", ftString, 30}})
                                 .FunctionCode(4);
-    for (int n = 1; n <= 300; ++n) {
+    for (int n = 1; n <= 2600; ++n) {
         reply.Row({"SCOTT", "T" + std::to_string(n)});
     }
     TOracleDataSet dataSet(&session);
@@ -170,13 +177,17 @@ void TGridsTest::TheViewFetchesAsItScrolls() {
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     grid.Reload();
+    // The dataset's first read-ahead only, however many rows there are.
     QCOMPARE(grid.Model().rowCount(), 25);
-    for (int step = 0; step < 20 && grid.Model().rowCount() < 300; ++step) {
+    QSignalSpy fetched(&grid.Model(), &TDataSetModel::RowsFetched);
+    for (int step = 0; step < 20 && grid.Model().rowCount() < 2600; ++step) {
         grid.scrollToBottom();
         QCoreApplication::processEvents();
     }
-    QCOMPARE(grid.Model().rowCount(), 300);
-    QCOMPARE(grid.Model().index(299, 1).data().toString(), QStringLiteral("T300"));
+    QCOMPARE(grid.Model().rowCount(), 2600);
+    QCOMPARE(grid.Model().index(2599, 1).data().toString(), QStringLiteral("T2600"));
+    // A thousand records a time.
+    QCOMPARE(fetched.count(), 3);
 }
 
 void TGridsTest::ChangedAndDependentGridsAfterRefresh() {
@@ -265,9 +276,6 @@ void TGridsTest::TitleClicksSortTheDataSet() {
 void TGridsTest::CompileKeepsTheSessionActionsOffUntilBroken() {
     auto scripted = std::make_unique<TScriptedSession>();
     TScriptedSession& session = *scripted;
-    const std::vector<TColumnInfo> objectColumns = {
-        {"OWNER", ftString, 30}, {"OBJECT_NAME", ftString, 128}, {"OBJECT_TYPE", ftString, 23},
-        {"CREATED", ftDate, 0},  {"LAST_DDL_TIME", ftDate, 0},   {"STATUS", ftString, 7}};
     session.On(dmsql::kInvalidObjectsToCompile)
         .Columns({{"OWNER", ftString, 30},
                   {"OBJECT_NAME", ftString, 128},
@@ -277,18 +285,11 @@ void TGridsTest::CompileKeepsTheSessionActionsOffUntilBroken() {
         .Row({"SCOTT", "SLOW_B", "VIEW", 2})
         .FunctionCode(4);
     session.OnMatching("ALTER .*").WaitsForBreak();
-    session.OnMatching("[\\s\\S]*FROM dba_objects[\\s\\S]*")
-        .Columns(objectColumns)
+    AnswerObjectQueries(session)
         .Row({"SCOTT", "SLOW_A", "PACKAGE", NullValue, NullValue, "INVALID"})
         .Row({"SCOTT", "SLOW_B", "VIEW", NullValue, NullValue, "INVALID"});
-    session.Otherwise();
-    TFormFixture fixture(std::move(scripted));
-    TMainForm& form = fixture.Form();
-    session.SetLogonUsername("scott");
-    session.SetLogonPassword("tiger");
-    session.SetLogonDatabase("orcl");
-    session.LogOn();
-    form.show();
+    const auto fixture = ShownWindowOn(std::move(scripted));
+    TMainForm& form = fixture->Form();
     form.Dm().actInvalidRefresh();
     QCOMPARE(form.InvalidPage().Grid().Model().rowCount(), 2);
     QCOMPARE(form.CountLabel(3).text(), QStringLiteral(" Инвалидные: 2"));
@@ -326,7 +327,8 @@ void TGridsTest::CompileKeepsTheSessionActionsOffUntilBroken() {
             }
         }
         statusDuring = form.StatusPanel(0).text();
-        sortableDuring = form.ObjectsGrid().horizontalHeader()->sectionsClickable();
+        sortableDuring = form.ObjectsGrid().horizontalHeader()->sectionsClickable() ||
+                         form.InvalidPage().Grid().Model().canFetchMore({});
         historyDuring = form.LogonHistoryBox().isEnabled();
         form.Actions().actCompileBreak->trigger();
     });

@@ -22,7 +22,7 @@
 #include "settings/MemorySettingsStore.h"
 #include "tests/gui/FormFixture.h"
 #include "tests/gui/MainWindowTest.h"
-#include "tests/support/ScriptedSession.h"
+#include "tests/gui/ScriptedWindow.h"
 
 namespace quillmark::gui::test {
 namespace {
@@ -263,21 +263,9 @@ void TMainWindowTest::CloseIsRefusedWhileCompiling() {
     TScriptedSession& session = *scripted;
     session.On("BEGIN sys.utl_recomp.recomp_serial(NULL); END;").WaitsForBreak();
     // The invalid objects afterwards: none.
-    session.OnMatching("[\\s\\S]*FROM dba_objects[\\s\\S]*")
-        .Columns({{"OWNER", ftString, 30},
-                  {"OBJECT_NAME", ftString, 128},
-                  {"OBJECT_TYPE", ftString, 23},
-                  {"CREATED", ftDate, 0},
-                  {"LAST_DDL_TIME", ftDate, 0},
-                  {"STATUS", ftString, 7}});
-    session.Otherwise();
-    TFormFixture fixture(std::move(scripted));
-    TMainForm& form = fixture.Form();
-    session.SetLogonUsername("scott");
-    session.SetLogonPassword("tiger");
-    session.SetLogonDatabase("orcl");
-    session.LogOn();
-    form.show();
+    AnswerObjectQueries(session);
+    const auto fixture = ShownWindowOn(std::move(scripted));
+    TMainForm& form = fixture->Form();
     bool closed = true;
     bool runEnabled = true;
     bool breakEnabled = false;
@@ -292,9 +280,9 @@ void TMainWindowTest::CloseIsRefusedWhileCompiling() {
     QVERIFY(!closed);
     QVERIFY(!runEnabled);
     QVERIFY(breakEnabled);
-    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"warning"});
-    QCOMPARE(fixture.Boxes().Calls[0].Title, QStringLiteral("Quillmark for Oracle"));
-    QCOMPARE(fixture.Boxes().Calls[0].Text,
+    QCOMPARE(fixture->Boxes().Kinds(), QStringList{"warning"});
+    QCOMPARE(fixture->Boxes().Calls[0].Title, QStringLiteral("Quillmark for Oracle"));
+    QCOMPARE(fixture->Boxes().Calls[0].Text,
              QStringLiteral("Перед закрытием формы завершите все выполняемые процессы!"));
     QCOMPARE(form.StatusPanel(0).text(), QStringLiteral("Компиляция прервана"));
     QVERIFY(form.Actions().actRun->isEnabled());
@@ -307,21 +295,9 @@ void TMainWindowTest::LiveRunShowsOutputAndStopsOnBreak() {
     TScriptedSession& session = *scripted;
     session.On("update scott.emp set sal = sal").RowsProcessed(14).FunctionCode(5);
     session.On("select count(*) from big").WaitsForBreak();
-    session.OnMatching("[\\s\\S]*FROM dba_objects[\\s\\S]*")
-        .Columns({{"OWNER", ftString, 30},
-                  {"OBJECT_NAME", ftString, 128},
-                  {"OBJECT_TYPE", ftString, 23},
-                  {"CREATED", ftDate, 0},
-                  {"LAST_DDL_TIME", ftDate, 0},
-                  {"STATUS", ftString, 7}});
-    session.Otherwise();
-    TFormFixture fixture(std::move(scripted));
-    TMainForm& form = fixture.Form();
-    session.SetLogonUsername("scott");
-    session.SetLogonPassword("tiger");
-    session.SetLogonDatabase("orcl");
-    session.LogOn();
-    form.show();
+    AnswerObjectQueries(session);
+    const auto fixture = ShownWindowOn(std::move(scripted));
+    TMainForm& form = fixture->Form();
     form.Editor().setText(
         QStringLiteral("update scott.emp set sal = sal;\n"
                        "select count(*) from big;\n"
