@@ -6,7 +6,7 @@
 # objects that do not compile, with their errors), logon.png, password.png
 # and warning.png, the journal page (journal-text.png, journal-table.png
 # with the time filter on) and its filter dialogs (time-filter.png,
-# simple-filter.png), in OUTDIR.
+# simple-filter.png) and the object picker (picker.png), in OUTDIR.
 #   scripts/screenshots.sh OUTDIR
 # QM_BUILD_DIR names a build folder that has the picture program already
 # (default: the release build, set up and built first).

@@ -165,6 +165,9 @@ private:
     void EditSimpleFilter();
     void DisableLogSimpleFilter();
     TFilterColumns JournalFilterColumns();
+    // "schema.table" chosen in the object picker; nothing when cancelled or
+    // when the dictionary cannot be read (the error is shown).
+    std::optional<QString> PickJournalTable(QWidget* parent);
 
     // Action handlers.
     void Logon();

@@ -10,6 +10,7 @@
 #include "app/JournalFilters.h"
 #include "app/JournalViewer.h"
 #include "app/MainDM.h"
+#include "app/ObjectPicker.h"
 #include "app/gui/DataSetGrid.h"
 #include "app/gui/FilterDialogs.h"
 #include "app/gui/GuiText.h"
@@ -17,6 +18,7 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/MessageBoxes.h"
 #include "app/gui/SelectLogDialog.h"
+#include "app/gui/SelectObjectDialog.h"
 #include "oracle/OracleDataSet.h"
 #include "settings/MemorySettingsStore.h"
 #include "settings/Settings.h"
@@ -81,9 +83,8 @@ void TMainForm::OpenLog() {
                               FromCore(settings_.LogName)};
     TSelectLogDialog dialog(
         current,
-        [](QWidget* parent, int formatIndex) -> std::optional<QString> {
-            // The table picker is not part of the window yet: a table is typed.
-            return formatIndex == 2 ? std::nullopt : ChooseLogFile(parent);
+        [this](QWidget* parent, int formatIndex) {
+            return formatIndex == 2 ? PickJournalTable(parent) : ChooseLogFile(parent);
         },
         this);
     if (dialog.exec() != QDialog::Accepted) {
@@ -103,6 +104,20 @@ void TMainForm::OpenJournal(const QString& name, const QString& formatCode) {
         throw;
     }
     ShowJournal();
+}
+
+std::optional<QString> TMainForm::PickJournalTable(QWidget* parent) {
+    try {
+        TObjectPicker picker(&dm_->Session(), dm_->GetUserName(), "TABLE", *this);
+        picker.Load();
+        TSelectObjectDialog dialog(picker, boxes_, parent);
+        if (dialog.exec() == QDialog::Accepted) {
+            return dialog.SelectedObject();
+        }
+    } catch (const std::exception& error) {
+        boxes_.Error(parent, kApplicationBoxTitle, FromCore(error.what()));
+    }
+    return std::nullopt;
 }
 
 void TMainForm::RefreshLog() {

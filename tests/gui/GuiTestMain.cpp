@@ -11,6 +11,7 @@
 #include "tests/gui/MainWindowTest.h"
 #include "tests/gui/SandboxRunTest.h"
 #include "tests/gui/SelectLogDialogTest.h"
+#include "tests/gui/SelectObjectDialogTest.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -33,6 +34,8 @@ int main(int argc, char* argv[]) {
     failed += QTest::qExec(&journal, argc, argv) != 0 ? 1 : 0;
     TSelectLogDialogTest selectLog;
     failed += QTest::qExec(&selectLog, argc, argv) != 0 ? 1 : 0;
+    TSelectObjectDialogTest selectObject;
+    failed += QTest::qExec(&selectObject, argc, argv) != 0 ? 1 : 0;
     TSandboxRunTest run;
     failed += QTest::qExec(&run, argc, argv) != 0 ? 1 : 0;
     return failed;

@@ -2,7 +2,8 @@
 // the bundled example (script and output pages), the logon dialog, the
 // password dialog, the critical-objects warning, and the object pages
 // (changed, dependent, a sorted grid, invalid objects with their errors),
-// the journal page on a text and a table journal and its two filter dialogs.
+// the journal page on a text and a table journal, its two filter dialogs
+// and the object picker.
 // Usage:
 //   qm_gui_screenshots OUTDIR
 // Run under a display (scripts/screenshots.sh starts Xvfb).
@@ -10,14 +11,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <cstdio>
 #include <exception>
 
+#include "app/ObjectPicker.h"
 #include "app/gui/CommandListView.h"
 #include "app/gui/DataSetGrid.h"
 #include "app/gui/FilterDialogs.h"
@@ -29,6 +33,7 @@
 #include "app/gui/OutputView.h"
 #include "app/gui/PasswordDialog.h"
 #include "app/gui/ScriptEditor.h"
+#include "app/gui/SelectObjectDialog.h"
 #include "app/gui/WarningDialog.h"
 #include "base/Cp1251.h"
 #include "journal/VlSQLFilter.h"
@@ -230,6 +235,17 @@ void JournalPictures(const QDir& folder) {
                                 {ToCore(QStringLiteral("Файл")), "FILENAME", false}};
     TSimpleFilterDialog simple(ReadSimpleFilter(all, 2, std::string("EMPLOYEES")), &form);
     Save(simple, folder, QStringLiteral("simple-filter.png"));
+
+    TObjectPicker picker(&form.Dm().Session(), form.Dm().GetUserName(), "TABLE", form);
+    picker.Load();
+    TSelectObjectDialog select(picker, fixture.Boxes(), &form);
+    const QList<QTreeWidgetItem*> journal =
+        select.Objects().findItems(QStringLiteral("QM_JOURNAL"), Qt::MatchExactly, 0);
+    if (!journal.isEmpty()) {
+        select.Objects().setCurrentItem(journal.front());
+        select.Name().setText(journal.front()->text(0));
+    }
+    Save(select, folder, QStringLiteral("picker.png"));
 }
 
 void DialogPictures(const QDir& folder) {
