@@ -60,8 +60,10 @@ std::regex Compile(const std::string& pattern) {
     }
 }
 
-std::vector<TSearchMatch> AllMatches(std::string_view text, std::string_view pattern,
-                                     const TSearchOptions& options) {
+}  // namespace
+
+std::vector<TSearchMatch> FindAll(std::string_view text, std::string_view pattern,
+                                  const TSearchOptions& options) {
     std::vector<TSearchMatch> matches;
     if (pattern.empty()) {
         return matches;
@@ -95,11 +97,9 @@ std::vector<TSearchMatch> AllMatches(std::string_view text, std::string_view pat
     return matches;
 }
 
-}  // namespace
-
 std::optional<TSearchMatch> FindForward(std::string_view text, std::string_view pattern,
                                         std::size_t from, const TSearchOptions& options) {
-    const std::vector<TSearchMatch> matches = AllMatches(text, pattern, options);
+    const std::vector<TSearchMatch> matches = FindAll(text, pattern, options);
     for (const TSearchMatch& match : matches) {
         if (match.Start >= from) {
             return match;
@@ -115,7 +115,7 @@ std::optional<TSearchMatch> FindForward(std::string_view text, std::string_view 
 
 std::optional<TSearchMatch> FindBackward(std::string_view text, std::string_view pattern,
                                          std::size_t from, const TSearchOptions& options) {
-    const std::vector<TSearchMatch> matches = AllMatches(text, pattern, options);
+    const std::vector<TSearchMatch> matches = FindAll(text, pattern, options);
     for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
         if (it->Start < from) {
             return *it;
@@ -177,7 +177,7 @@ TReplaceAllResult ReplaceAll(std::string_view text, std::string_view pattern,
                              std::string_view replacement, const TSearchOptions& options) {
     TReplaceAllResult result;
     std::size_t copied = 0;
-    for (const TSearchMatch& match : AllMatches(text, pattern, options)) {
+    for (const TSearchMatch& match : FindAll(text, pattern, options)) {
         result.Text.append(text.substr(copied, match.Start - copied));
         result.Text += ReplacementFor(text, pattern, match, replacement, options);
         copied = match.Start + match.Length;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmark {
 
@@ -26,6 +27,12 @@ struct TSearchMatch {
 
     bool operator==(const TSearchMatch&) const = default;
 };
+
+// Every match, left to right, none overlapping; empty matches of an
+// expression are skipped. Raises an error naming the fault for an expression
+// that does not parse.
+std::vector<TSearchMatch> FindAll(std::string_view text, std::string_view pattern,
+                                  const TSearchOptions& options);
 
 // The first match starting at or after From; none after it: the first of the
 // text, marked wrapped. Empty matches of an expression are skipped. Raises an

@@ -15,6 +15,7 @@
 #include "app/MainDM.h"
 #include "app/MainFormState.h"
 #include "app/MainUi.h"
+#include "app/gui/EditorActions.h"
 #include "app/gui/MainActions.h"
 
 class QComboBox;
@@ -35,6 +36,7 @@ class TCommandListView;
 class TDataSetGrid;
 class TInvalidPage;
 class TFileChooser;
+class TFindBar;
 class TMessageBoxes;
 class TOutputView;
 class TScriptEditor;
@@ -79,6 +81,8 @@ public:
     QMenu& ReopenMenu() { return *reopenMenu_; }
     QToolButton& OpenButton() { return *openButton_; }
     QWidget& CountsPanel() { return *countsPanel_; }
+    const TEditorActions& EditorActions() const { return editorActions_; }
+    TFindBar& FindBar() { return *findBar_; }
     // dbgObjects, dbgDependent and the page "Инвалидные" (dbgInvalid,
     // cmbCompileType, mErrors).
     TDataSetGrid& ObjectsGrid() { return *objectsGrid_; }
@@ -137,6 +141,11 @@ private:
     void BuildCountsPanel();
     void BuildStatusBar();
     void BuildContextMenus();
+    // The editor's actions, the find bar and the caret panel (MainFormEditor.cpp).
+    void BuildEditorTools();
+    void OpenFindBar(bool replace);
+    void GoToLineCommand();
+    void ShowCaretPosition(int line, int column);
     void ConnectActions();
     // The grids on the pages "Изменяемые", "Зависимые" and "Инвалидные" (on
     // the data module's datasets, so after it exists).
@@ -207,6 +216,8 @@ private:
     QList<QLabel*> countLabels_;
     QList<QLabel*> statusPanels_;
     QMenu* editMenu_ = nullptr;
+    TEditorActions editorActions_;
+    TFindBar* findBar_ = nullptr;
     QMenu* outputMenu_ = nullptr;
     // Wakes the event wait of ProcessEvents while a compile or a run goes on.
     QTimer pollTimer_;

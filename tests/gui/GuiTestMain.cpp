@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "tests/gui/DialogsTest.h"
+#include "tests/gui/EditorToolsTest.h"
 #include "tests/gui/FileCommandsTest.h"
 #include "tests/gui/GridsTest.h"
 #include "tests/gui/MainWindowTest.h"
@@ -24,6 +25,8 @@ int main(int argc, char* argv[]) {
     failed += QTest::qExec(&dialogs, argc, argv) != 0 ? 1 : 0;
     TGridsTest grids;
     failed += QTest::qExec(&grids, argc, argv) != 0 ? 1 : 0;
+    TEditorToolsTest editorTools;
+    failed += QTest::qExec(&editorTools, argc, argv) != 0 ? 1 : 0;
     TSandboxRunTest run;
     failed += QTest::qExec(&run, argc, argv) != 0 ? 1 : 0;
     return failed;
