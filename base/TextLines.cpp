@@ -1,5 +1,9 @@
 #include "base/TextLines.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -99,6 +103,88 @@ std::string ReadScriptFile(const std::string& path, std::uint64_t maxBytes) {
         throw std::runtime_error("Не удалось прочитать файл \""_cp + Utf8ToCp1251(path) + "\"");
     }
     return content;
+}
+
+namespace {
+
+// The size of a large page: a buffer aligned to it and asked for in large
+// pages costs one page fault for every 2 MB instead of one for every 4 KB.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+}  // namespace
+
+TScriptFileBytes::TScriptFileBytes(const std::string& path, std::uint64_t maxBytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, ec) : 0;
+    bool read = false;
+    if (!ec && size > 0 && size <= maxBytes) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            try {
+                read = ReadRegular(fd, static_cast<std::size_t>(size), path);
+            } catch (...) {
+                ::close(fd);
+                Release();
+                throw;
+            }
+            ::close(fd);
+        }
+    }
+    if (!read) {
+        // Everything else, and every error, as ReadScriptFile has them.
+        Release();
+        fallback_ = ReadScriptFile(path, maxBytes);
+        text_ = fallback_;
+    }
+}
+TScriptFileBytes::~TScriptFileBytes() {
+    Release();
+}
+
+bool TScriptFileBytes::ReadRegular(int fd, std::size_t size, const std::string& path) {
+    // Room for the file, one spare byte to notice a file that grew, and for
+    // aligning the start to a large page.
+    mappingSize_ = size + 1 + kLargePage;
+    mapping_ =
+        ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping_ == MAP_FAILED) {
+        mapping_ = nullptr;
+        return false;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(mapping_);
+    char* buffer = reinterpret_cast<char*>((address + kLargePage - 1) & ~(kLargePage - 1));
+    // Only a hint: without large pages the buffer works the same.
+    ::madvise(buffer, size + 1, MADV_HUGEPAGE);
+    std::size_t done = 0;
+    while (done <= size) {
+        const ssize_t count = ::read(fd, buffer + done, size + 1 - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            throw std::runtime_error("Не удалось прочитать файл \""_cp + Utf8ToCp1251(path) + "\"");
+        }
+        if (count == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    if (done > size) {
+        // The file grew while it was read: all of it as ReadScriptFile reads it.
+        return false;
+    }
+    text_ = std::string_view(buffer, done);
+    return true;
+}
+
+void TScriptFileBytes::Release() {
+    if (mapping_ != nullptr) {
+        ::munmap(mapping_, mappingSize_);
+        mapping_ = nullptr;
+    }
+    text_ = {};
 }
 
 }  // namespace quillmark

@@ -8,6 +8,7 @@
 #include "base/TextLines.h"
 #include "cli/JsonWriter.h"
 #include "cli/TerminalText.h"
+#include "engine/ScriptParser.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark::cli {
@@ -74,21 +75,27 @@ std::string JsonListLineWithCalls(const TVlOracleCommand& command,
 }  // namespace
 
 void RunList(const std::string& path, bool json, std::ostream& out) {
+    if (!json) {
+        // Each row is printed as the parser completes its command: a long
+        // script is read without keeping its lines or its commands.
+        const TScriptFileBytes file(path);
+        std::size_t position = 0;
+        TScriptParser().ParseText(file.Text(), [&](const TVlOracleCommand& command) {
+            out << PlainListLine(++position, command) << '\n';
+        });
+        out.flush();
+        return;
+    }
     TVlOracleScript script;
     script.SetLines(SplitLines(ReadScriptFile(path)));
     const TVlOracleCommands& commands = std::as_const(script).Commands();
-    std::vector<TScriptCall> calls;
-    if (json) {
-        script.ScriptFile = path;
-        TChangedObjectNames unused;
-        calls = FollowScriptCalls(script, commands, {}, unused);
-    }
+    script.ScriptFile = path;
+    TChangedObjectNames unused;
+    const std::vector<TScriptCall> calls = FollowScriptCalls(script, commands, {}, unused);
     std::size_t nextCall = 0;
     for (std::size_t i = 0; i < commands.Count(); ++i) {
         const TVlOracleCommand& command = commands.Items(i);
-        if (!json) {
-            out << PlainListLine(i + 1, command) << '\n';
-        } else if (RunsScriptFile(command) && nextCall < calls.size()) {
+        if (RunsScriptFile(command) && nextCall < calls.size()) {
             out << JsonListLineWithCalls(command, calls, nextCall) << '\n';
         } else {
             out << JsonListLine(command) << '\n';

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "base/ByteWords.h"
+#include "base/LineReader.h"
 #include "base/VlStrUtils.h"
 #include "engine/ScriptText.h"
-#include "engine/SecretMask.h"
 #include "engine/ScriptWords.h"
+#include "engine/SecretMask.h"
 
 namespace quillmark {
 
@@ -223,62 +224,125 @@ std::string CutCaption(std::string_view text) {
 }  // namespace
 
 std::string MakeCaption(int32_t kind, const std::string& normalized) {
-    return CutCaption(MaskPasswords(normalized, kind == ckConnect));
+    return CutCaption(MaskPasswordsPrefix(normalized, kind == ckConnect, kCaptionLength));
 }
 
+// Commands added to the script's list.
+class TScriptParser::TListTarget final : public TCommandTarget {
+public:
+    explicit TListTarget(TVlOracleCommands& commands) : commands_(commands) {}
+    TVlOracleCommand& Next() override { return commands_.Add(); }
+    void Done(TVlOracleCommand&) override {}
+
+private:
+    TVlOracleCommands& commands_;
+};
+
+// One command, filled again for each and handed to a sink.
+class TScriptParser::TSinkTarget final : public TCommandTarget {
+public:
+    explicit TSinkTarget(const std::function<void(const TVlOracleCommand&)>& sink) : sink_(sink) {}
+    TVlOracleCommand& Next() override { return command_; }
+    void Done(TVlOracleCommand& command) override { sink_(command); }
+
+private:
+    const std::function<void(const TVlOracleCommand&)>& sink_;
+    TVlOracleCommand command_;
+};
+
 void TScriptParser::Parse(const TStringList& lines, TVlOracleCommands& commands) {
+    ParseLines(lines, commands);
+}
+
+void TScriptParser::Parse(const std::vector<std::string_view>& lines, TVlOracleCommands& commands) {
+    ParseLines(lines, commands);
+}
+
+template <typename TLines>
+void TScriptParser::ParseLines(const TLines& lines, TVlOracleCommands& commands) {
     commands.Clear();
+    TListTarget target(commands);
+    Begin(target);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        ReadLine(lines[index], index, index + 1 == lines.size());
+    }
+    End();
+}
+
+void TScriptParser::ParseText(std::string_view text,
+                              const std::function<void(const TVlOracleCommand&)>& sink) {
+    TSinkTarget target(sink);
+    Begin(target);
+    // One line read ahead tells the last line.
+    TLineReader reader(text);
+    std::string_view line;
+    std::string_view next;
+    bool more = reader.Next(line);
+    for (std::size_t index = 0; more; ++index) {
+        more = reader.Next(next);
+        ReadLine(line, index, !more);
+        line = next;
+    }
+    End();
+}
+
+void TScriptParser::Begin(TCommandTarget& target) {
+    target_ = &target;
     Reset();
     inComment_ = false;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::string& raw = lines[index];
-        PrepareLine(raw);
-        if (line_ == "/") {
-            Finish(commands);
-            continue;
+}
+
+void TScriptParser::ReadLine(std::string_view raw, std::size_t index, bool last) {
+    PrepareLine(raw);
+    if (line_ == "/") {
+        Finish();
+        return;
+    }
+    AddLine(raw, line_);
+    if (normalized_.empty()) {
+        return;
+    }
+    if (continued_) {
+        // The line goes on a SQL*Plus command whose kind is known already.
+        continued_ = ContinueSqlPlus();
+        if (!continued_ || last) {
+            Finish();
         }
-        AddLine(raw, line_);
-        if (normalized_.empty()) {
-            continue;
-        }
-        if (continued_) {
-            // The line goes on a SQL*Plus command whose kind is known already.
+        return;
+    }
+    if (startLine_ == -1) {
+        startLine_ = static_cast<int32_t>(index);
+    }
+    TrackSpaces();
+    // A word is final once the space after it has arrived; an empty
+    // word is not looked for again after that.
+    if (firstWord_.empty() && !firstWordFinal_) {
+        firstWord_ = RemoveTrailingTerminator(Word(1), ';');
+        firstWordFinal_ = spaceCount_ >= 1;
+    }
+    if (secondWord_.empty() && !secondWordFinal_) {
+        secondWord_ = RemoveTrailingTerminator(Word(2), ';');
+        secondWordFinal_ = spaceCount_ >= 2;
+    }
+    if (!block_) {
+        if (TrySqlPlus()) {
             continued_ = ContinueSqlPlus();
-            if (!continued_ || index + 1 == lines.size()) {
-                Finish(commands);
+            if (!continued_) {
+                Finish();
             }
-            continue;
-        }
-        if (startLine_ == -1) {
-            startLine_ = static_cast<int32_t>(index);
-        }
-        TrackSpaces();
-        // A word is final once the space after it has arrived; an empty
-        // word is not looked for again after that.
-        if (firstWord_.empty() && !firstWordFinal_) {
-            firstWord_ = RemoveTrailingTerminator(Word(1), ';');
-            firstWordFinal_ = spaceCount_ >= 1;
-        }
-        if (secondWord_.empty() && !secondWordFinal_) {
-            secondWord_ = RemoveTrailingTerminator(Word(2), ';');
-            secondWordFinal_ = spaceCount_ >= 2;
-        }
-        if (!block_) {
-            if (TrySqlPlus()) {
-                continued_ = ContinueSqlPlus();
-                if (!continued_) {
-                    Finish(commands);
-                }
-            } else if (TryPlSql()) {
-                block_ = true;
-            } else if (normalized_.back() == ';') {
-                Finish(commands);
-            }
-        }
-        if (index + 1 == lines.size()) {
-            Finish(commands);
+        } else if (TryPlSql()) {
+            block_ = true;
+        } else if (normalized_.back() == ';') {
+            Finish();
         }
     }
+    if (last) {
+        Finish();
+    }
+}
+
+void TScriptParser::End() {
+    target_ = nullptr;
     // The buffers have grown to the longest command; the parser lives as
     // long as its script, so they are let go.
     std::string().swap(line_);
@@ -293,7 +357,7 @@ void TScriptParser::PrepareLine(std::string_view rawLine) {
     UpperCaseAsciiInPlace(line_);
 }
 
-void TScriptParser::AddLine(const std::string& rawLine, const std::string& upperLine) {
+void TScriptParser::AddLine(std::string_view rawLine, const std::string& upperLine) {
     if (normalized_.empty()) {
         normalized_ = TrimLeft(upperLine);
     } else {
@@ -454,23 +518,24 @@ void TScriptParser::ClassifySql() {
     }
 }
 
-void TScriptParser::Finish(TVlOracleCommands& commands) {
+void TScriptParser::Finish() {
     if (normalized_.empty()) {
         return;
     }
-    TVlOracleCommand& command = commands.Add();
+    TVlOracleCommand& command = target_->Next();
     command.StartLine = startLine_;
     command.SourceText = source_;
     command.Caption = MakeCaption(kind_, normalized_);
     if (kind_ == ckNone) {
         ClassifySql();
-        command.Text = RemoveTrailingTerminator(source_, ';');
+        AssignWithoutTrailingTerminator(command.Text, source_, ';');
     } else if (IsSqlPlusKind(kind_)) {
-        command.Text = RemoveTrailingTerminator(normalized_, ';');
+        AssignWithoutTrailingTerminator(command.Text, normalized_, ';');
     } else {
         command.Text = source_;
     }
     command.Kind = kind_;
+    command.QualifiedName.clear();
 
     const std::vector<std::string_view>& terminators = TerminatorsOf(kind_);
     if (!terminators.empty()) {
@@ -482,6 +547,7 @@ void TScriptParser::Finish(TVlOracleCommands& commands) {
             command.QualifiedName = ExtractUntil(normalized_, terminators, start);
         }
     }
+    target_->Done(command);
     Reset();
 }
 

@@ -2,8 +2,10 @@
 // lines, first line and the object the command changes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/TextLines.h"
 #include "engine/VlOracleCommand.h"
@@ -14,15 +16,40 @@ class TScriptParser {
 public:
     // Clears Commands and fills it from Lines. Never fails.
     void Parse(const TStringList& lines, TVlOracleCommands& commands);
+    void Parse(const std::vector<std::string_view>& lines, TVlOracleCommands& commands);
+    // Parses the lines of Text (split as SplitLines splits them) and hands
+    // each command to Sink as soon as it is complete. One command object is
+    // filled again for every command, so that its texts keep their buffers:
+    // a long script is read without keeping its commands. Never fails.
+    void ParseText(std::string_view text, const std::function<void(const TVlOracleCommand&)>& sink);
 
 private:
+    // Where Finish puts a complete command.
+    class TCommandTarget {
+    public:
+        virtual TVlOracleCommand& Next() = 0;
+        virtual void Done(TVlOracleCommand& command) = 0;
+
+    protected:
+        ~TCommandTarget() = default;
+    };
+    class TListTarget;
+    class TSinkTarget;
+
+    template <typename TLines>
+    void ParseLines(const TLines& lines, TVlOracleCommands& commands);
+    void Begin(TCommandTarget& target);
+    // Reads line Index of the script; Last: no line follows it.
+    void ReadLine(std::string_view raw, std::size_t index, bool last);
+    void End();
+
     // Fills Line with RawLine as the parser reads it: comments removed,
     // spaces squeezed, ASCII letters upper-cased.
     void PrepareLine(std::string_view rawLine);
-    void AddLine(const std::string& rawLine, const std::string& upperLine);
+    void AddLine(std::string_view rawLine, const std::string& upperLine);
     bool TrySqlPlus();
     bool TryPlSql();
-    void Finish(TVlOracleCommands& commands);
+    void Finish();
     void ClassifySql();
     // Moves the name word past the modifier words of a CREATE statement.
     void SkipCreateModifiers();
@@ -40,6 +67,7 @@ private:
     std::string JoinedWords(int first, int second) const;
     std::size_t StartOfWord(int k) const;
 
+    TCommandTarget* target_ = nullptr;
     // The line being read; one buffer for every line.
     std::string line_;
     // The pending command.

@@ -152,15 +152,21 @@ bool HoldsNothingButComments(std::string_view tail) {
 }  // namespace
 
 std::string RemoveTrailingTerminator(std::string_view text, char terminator) {
-    std::string result(TrimRight(text));
-    const std::size_t last = result.rfind(terminator);
-    if (last == std::string::npos) {
-        return result;
-    }
-    if (HoldsNothingButComments(std::string_view(result).substr(last + 1))) {
-        result.erase(last, 1);
-    }
+    std::string result;
+    AssignWithoutTrailingTerminator(result, text, terminator);
     return result;
+}
+
+void AssignWithoutTrailingTerminator(std::string& target, std::string_view text, char terminator) {
+    const std::string_view trimmed = TrimRight(text);
+    const std::size_t last = trimmed.rfind(terminator);
+    if (last == std::string_view::npos || !HoldsNothingButComments(trimmed.substr(last + 1))) {
+        target.assign(trimmed);
+        return;
+    }
+    target.reserve(trimmed.size() - 1);
+    target.assign(trimmed.substr(0, last));
+    target.append(trimmed.substr(last + 1));
 }
 
 std::string WrapText(std::string_view text, int width) {

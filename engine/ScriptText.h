@@ -18,6 +18,9 @@ void AppendWithoutComments(std::string_view line, bool& inComment, std::string& 
 // blanks and comments follows it (an optimizer hint "/*+" or "--+" and quoted
 // text count as text).
 std::string RemoveTrailingTerminator(std::string_view text, char terminator = ';');
+// The same written into Target, whose buffer is reused (Text must not lie in it).
+void AssignWithoutTrailingTerminator(std::string& target, std::string_view text,
+                                     char terminator = ';');
 
 // Text with a TAB after every Width-th character except the last one; a
 // Width of 0 or less leaves the text unchanged.

@@ -19,10 +19,18 @@ char Upper(char c) {
 
 class TPasswordMasker {
 public:
-    explicit TPasswordMasker(std::string_view text) : text_(text) {}
+    // Limit: the result is cut to that many characters, and the text read
+    // no further than they need.
+    explicit TPasswordMasker(std::string_view text, std::size_t limit = std::string_view::npos)
+        : text_(text), limit_(limit) {}
 
     std::string MaskIdentifiedBy() {
         for (std::size_t at = 0; at < text_.size();) {
+            // What comes before At is masked for good: a mask starts at At
+            // or after it.
+            if (masked_.size() + (at - copied_) >= limit_) {
+                break;
+            }
             if (SkipQuoted(at)) {
                 continue;
             }
@@ -160,12 +168,18 @@ private:
     }
 
     std::string Result() {
-        masked_.append(text_.substr(copied_));
+        if (masked_.size() < limit_) {
+            masked_.append(text_.substr(copied_, limit_ - masked_.size()));
+        }
         copied_ = text_.size();
+        if (masked_.size() > limit_) {
+            masked_.resize(limit_);
+        }
         return std::move(masked_);
     }
 
     std::string_view text_;
+    std::size_t limit_;
     std::string masked_;
     std::size_t copied_ = 0;
 };
@@ -174,6 +188,11 @@ private:
 
 std::string MaskPasswords(std::string_view text, bool connect) {
     return connect ? TPasswordMasker(text).MaskConnect() : TPasswordMasker(text).MaskIdentifiedBy();
+}
+
+std::string MaskPasswordsPrefix(std::string_view text, bool connect, std::size_t length) {
+    TPasswordMasker masker(text, length);
+    return connect ? masker.MaskConnect() : masker.MaskIdentifiedBy();
 }
 
 }  // namespace quillmark

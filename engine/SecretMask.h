@@ -22,4 +22,9 @@ inline constexpr std::string_view kPasswordMask = "*****";
 // ";", ",", ")" and, after CONNECT's "/", "@".
 std::string MaskPasswords(std::string_view text, bool connect);
 
+// The first Length characters of MaskPasswords(Text, Connect) (all of it
+// when shorter), reading Text only as far as they need: a caption of a
+// long package body costs no pass over the whole body.
+std::string MaskPasswordsPrefix(std::string_view text, bool connect, std::size_t length);
+
 }  // namespace quillmark

@@ -94,5 +94,51 @@ TEST(TextLinesTest, ReadScriptFileRefusesAPipeThatGoesOnBeyondTheLimit) {
     pclose(shell);
 }
 
+TEST(TextLinesTest, ScriptFileBytesAreThoseReadScriptFileReads) {
+    const auto path = std::filesystem::temp_directory_path() / "qm_textlines_bytes_test.sql";
+    // Empty, a few bytes with NUL and high bytes, and one past a large page.
+    std::string large(std::size_t{2} << 20, 'x');
+    large += "\r\nend";
+    const std::string contents[] = {std::string(), std::string("a\r\n\xC0\x98\0z", 7), large};
+    for (const std::string& bytes : contents) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const TScriptFileBytes file(path.string());
+        EXPECT_EQ(file.Text(), bytes) << bytes.size() << " bytes";
+        EXPECT_EQ(file.Text(), ReadScriptFile(path.string()));
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(TextLinesTest, ScriptFileBytesFailAsReadScriptFileFails) {
+    const auto path = std::filesystem::temp_directory_path() / "qm_textlines_bytes_limit.sql";
+    std::ofstream(path, std::ios::binary) << "select 1;\n";  // 10 bytes
+    struct TCase {
+        std::string Path;
+        std::uint64_t Limit;
+    };
+    const TCase cases[] = {
+        {"/nonexistent/dir/x.sql", kMaxScriptFileBytes},
+        {std::filesystem::temp_directory_path().string(), kMaxScriptFileBytes},
+        {"/dev/zero", kMaxScriptFileBytes},
+        {path.string(), 9},
+    };
+    for (const TCase& c : cases) {
+        std::string expected;
+        try {
+            ReadScriptFile(c.Path, c.Limit);
+        } catch (const std::runtime_error& error) {
+            expected = error.what();
+        }
+        ASSERT_FALSE(expected.empty()) << c.Path;
+        try {
+            TScriptFileBytes file(c.Path, c.Limit);
+            ADD_FAILURE() << c.Path << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), expected);
+        }
+    }
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace quillmark

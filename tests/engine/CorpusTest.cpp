@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/TextLines.h"
+#include "engine/ScriptParser.h"
 #include "engine/VlOracleScript.h"
 
 namespace quillmark {
@@ -104,6 +105,33 @@ TEST_F(CorpusTest, SlashLineInsideBlockCommentEndsNothing) {
     EXPECT_NE(swallowing.SourceText.find("end;\r\n/\r\n*/\r\n"), std::string::npos);
     EXPECT_EQ(parsed.commands[9].StartLine, 173);
     EXPECT_EQ(parsed.commands[9].Kind, ckAnonymousBlock);
+}
+
+TEST_F(CorpusTest, ReadingCommandByCommandGivesTheScriptsCommands) {
+    // What the command line's list prints: each command as the parser
+    // completes it, from one command object filled again each time.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kCorpus)) {
+        if (entry.path().extension() != ".sql") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        const TParsed parsed =
+            ParseCorpusFile(std::filesystem::relative(entry.path(), kCorpus).string());
+        std::size_t count = 0;
+        TScriptParser().ParseText(ReadScriptFile(entry.path().string()),
+                                  [&](const TVlOracleCommand& command) {
+                                      ASSERT_LT(count, parsed.commands.size());
+                                      const TVlOracleCommand& expected = parsed.commands[count++];
+                                      EXPECT_EQ(command.Kind, expected.Kind);
+                                      EXPECT_EQ(command.Caption, expected.Caption);
+                                      EXPECT_EQ(command.Text, expected.Text);
+                                      EXPECT_EQ(command.QualifiedName, expected.QualifiedName);
+                                      EXPECT_EQ(command.SourceText, expected.SourceText);
+                                      EXPECT_EQ(command.StartLine, expected.StartLine);
+                                      EXPECT_EQ(command.Status, expected.Status);
+                                  });
+        EXPECT_EQ(count, parsed.commands.size());
+    }
 }
 
 }  // namespace

@@ -23,6 +23,47 @@ std::vector<TVlOracleCommand> ParseText(const std::string& text) {
     return result;
 }
 
+// The same read command by command (ParseText), each copied when handed over.
+std::vector<TVlOracleCommand> ParseTextStreamed(const std::string& text) {
+    std::vector<TVlOracleCommand> result;
+    TScriptParser().ParseText(text,
+                              [&](const TVlOracleCommand& command) { result.push_back(command); });
+    return result;
+}
+
+TEST(ParseTextTest, CommandByCommandMatchesTheWholeScript) {
+    // Line breaks of every kind, a last line with and without one, commands
+    // of every family, one long command after short ones (the reused command
+    // must not keep anything of the one before: a name, a longer text).
+    const char* scripts[] = {
+        "",
+        "\n",
+        "\r\n\r\n",
+        "select 1 from dual;",
+        "select 1 from dual;\r\nselect 2 from dual;\r\n",
+        "prompt a\rprompt b\r",
+        "create or replace package body hr.p is\nbegin null; end;\n/\nselect 1 from dual\n/",
+        "drop table t;\nselect 1 from dual;\ndrop view v\n/\nset serveroutput on",
+        "set define off -\n  on\nexec p -\n",
+        "/* open comment\nselect 1 from dual;\n*/ select 2 from dual;\n-- end",
+        "create table t (a number);\ncommit;\nconnect scott/tiger@db\nselect 1\nfrom dual\n",
+    };
+    for (const char* script : scripts) {
+        const std::vector<TVlOracleCommand> whole = ParseText(script);
+        const std::vector<TVlOracleCommand> streamed = ParseTextStreamed(script);
+        ASSERT_EQ(streamed.size(), whole.size()) << script;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            SCOPED_TRACE(std::string(script) + " / command " + std::to_string(i));
+            EXPECT_EQ(streamed[i].Kind, whole[i].Kind);
+            EXPECT_EQ(streamed[i].Caption, whole[i].Caption);
+            EXPECT_EQ(streamed[i].Text, whole[i].Text);
+            EXPECT_EQ(streamed[i].QualifiedName, whole[i].QualifiedName);
+            EXPECT_EQ(streamed[i].SourceText, whole[i].SourceText);
+            EXPECT_EQ(streamed[i].StartLine, whole[i].StartLine);
+        }
+    }
+}
+
 struct TSingleCommandCase {
     const char* script;
     int32_t kind;

@@ -1,8 +1,15 @@
 #include "oracle/sandbox/catalog/PasswordHash.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace quillmark::sandbox {
 
@@ -22,7 +29,7 @@ uint32_t RotateRight(uint32_t value, int bits) {
     return (value >> bits) | (value << (32 - bits));
 }
 
-void ProcessBlock(const unsigned char* block, std::array<uint32_t, 8>& state) {
+void ProcessBlockPortable(const unsigned char* block, std::array<uint32_t, 8>& state) {
     std::array<uint32_t, 64> w{};
     for (std::size_t i = 0; i < 16; ++i) {
         w[i] = (uint32_t{block[i * 4]} << 24) | (uint32_t{block[i * 4 + 1]} << 16) |
@@ -57,30 +64,148 @@ void ProcessBlock(const unsigned char* block, std::array<uint32_t, 8>& state) {
     }
 }
 
+#if defined(__x86_64__)
+// The same with the processor's SHA instructions (a tenth of the time). The
+// state is kept as the instructions want it: words A, B, E, F in one
+// register and C, D, G, H in the other.
+__attribute__((target("sha,sse4.1,ssse3"))) void ProcessBlockSha(const unsigned char* block,
+                                                                 std::array<uint32_t, 8>& state) {
+    const __m128i byteOrder = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    const __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
+    const __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    const __m128i abefBefore = abef;
+    const __m128i cdghBefore = cdgh;
+
+    // The message schedule, four words a register.
+    __m128i w[16];
+    for (std::size_t i = 0; i < 4; ++i) {
+        w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
+                                byteOrder);
+    }
+    for (std::size_t i = 4; i < 16; ++i) {
+        const __m128i partial = _mm_add_epi32(_mm_sha256msg1_epu32(w[i - 4], w[i - 3]),
+                                              _mm_alignr_epi8(w[i - 1], w[i - 2], 4));
+        w[i] = _mm_sha256msg2_epu32(partial, w[i - 1]);
+    }
+    for (std::size_t i = 0; i < 16; ++i) {
+        __m128i message = _mm_add_epi32(
+            w[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRoundConstants[4 * i])));
+        cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+        message = _mm_shuffle_epi32(message, 0x0E);
+        abef = _mm_sha256rnds2_epu32(abef, cdgh, message);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool ProcessorHasSha() {
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) {
+        return false;
+    }
+    const bool ssse3 = (ecx & bit_SSSE3) != 0;
+    const bool sse41 = (ecx & bit_SSE4_1) != 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
+        return false;
+    }
+    return ssse3 && sse41 && (ebx & bit_SHA) != 0;
+}
+#endif
+
+using TProcessBlock = void (*)(const unsigned char*, std::array<uint32_t, 8>&);
+
+// The block function for this processor, chosen once.
+TProcessBlock ChosenProcessBlock() {
+#if defined(__x86_64__)
+    static const TProcessBlock chosen = ProcessorHasSha() ? ProcessBlockSha : ProcessBlockPortable;
+    return chosen;
+#else
+    return ProcessBlockPortable;
+#endif
+}
+
+// SHA-256 over pieces of a message fed in turn, without copying the
+// message: the stretching loop below hashes a salt and a digest 1000 times.
+class TSha256 {
+public:
+    explicit TSha256(TProcessBlock processBlock = ChosenProcessBlock())
+        : processBlock_(processBlock) {}
+
+    void Add(std::string_view data) {
+        length_ += data.size();
+        while (!data.empty()) {
+            const std::size_t take = std::min(data.size(), block_.size() - used_);
+            std::memcpy(block_.data() + used_, data.data(), take);
+            used_ += take;
+            data.remove_prefix(take);
+            if (used_ == block_.size()) {
+                processBlock_(block_.data(), state_);
+                used_ = 0;
+            }
+        }
+    }
+
+    // The digest as 64 lower-case hexadecimal digits written to Hex.
+    void FinishHex(char* hex) {
+        const uint64_t bitLength = length_ * 8;
+        block_[used_++] = 0x80;
+        if (used_ > 56) {
+            std::fill(block_.begin() + static_cast<std::ptrdiff_t>(used_), block_.end(), 0);
+            processBlock_(block_.data(), state_);
+            used_ = 0;
+        }
+        std::fill(block_.begin() + static_cast<std::ptrdiff_t>(used_), block_.begin() + 56, 0);
+        for (int i = 0; i < 8; ++i) {
+            block_[56 + static_cast<std::size_t>(i)] =
+                static_cast<unsigned char>((bitLength >> (56 - 8 * i)) & 0xFF);
+        }
+        processBlock_(block_.data(), state_);
+        static constexpr char kDigits[] = "0123456789abcdef";
+        for (uint32_t word : state_) {
+            for (int shift = 28; shift >= 0; shift -= 4) {
+                *hex++ = kDigits[(word >> shift) & 0xF];
+            }
+        }
+    }
+
+private:
+    TProcessBlock processBlock_;
+    std::array<uint32_t, 8> state_ = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::array<unsigned char, 64> block_{};
+    std::size_t used_ = 0;
+    uint64_t length_ = 0;
+};
+
+constexpr std::size_t kHexDigestLength = 64;
+
 }  // namespace
 
 std::string Sha256Hex(std::string_view data) {
-    std::array<uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::string message(data);
-    const uint64_t bitLength = static_cast<uint64_t>(data.size()) * 8;
-    message += static_cast<char>(0x80);
-    while (message.size() % 64 != 56) {
-        message += '\0';
-    }
-    for (int shift = 56; shift >= 0; shift -= 8) {
-        message += static_cast<char>((bitLength >> shift) & 0xFF);
-    }
-    for (std::size_t offset = 0; offset < message.size(); offset += 64) {
-        ProcessBlock(reinterpret_cast<const unsigned char*>(message.data() + offset), state);
-    }
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint32_t word : state) {
-        for (int shift = 28; shift >= 0; shift -= 4) {
-            hex += kDigits[(word >> shift) & 0xF];
-        }
-    }
+    TSha256 hash;
+    hash.Add(data);
+    std::string hex(kHexDigestLength, '0');
+    hash.FinishHex(hex.data());
+    return hex;
+}
+
+std::string Sha256HexPortable(std::string_view data) {
+    TSha256 hash(ProcessBlockPortable);
+    hash.Add(data);
+    std::string hex(kHexDigestLength, '0');
+    hash.FinishHex(hex.data());
     return hex;
 }
 
@@ -95,11 +220,21 @@ std::string NewPasswordSalt() {
 }
 
 std::string PasswordDigest(std::string_view salt, std::string_view password) {
-    std::string digest = Sha256Hex(std::string(salt) + '\0' + std::string(password));
-    for (int round = 0; round < 999; ++round) {
-        digest = Sha256Hex(std::string(salt) + digest);
+    std::array<char, kHexDigestLength> digest{};
+    {
+        TSha256 hash;
+        hash.Add(salt);
+        hash.Add(std::string_view("\0", 1));
+        hash.Add(password);
+        hash.FinishHex(digest.data());
     }
-    return digest;
+    for (int round = 0; round < 999; ++round) {
+        TSha256 hash;
+        hash.Add(salt);
+        hash.Add(std::string_view(digest.data(), digest.size()));
+        hash.FinishHex(digest.data());
+    }
+    return std::string(digest.data(), digest.size());
 }
 
 }  // namespace quillmark::sandbox

@@ -8,7 +8,10 @@
 namespace quillmark::sandbox {
 
 // The SHA-256 digest of Data as 64 lower-case hexadecimal digits.
+// Computed with the processor's SHA instructions where it has them.
 std::string Sha256Hex(std::string_view data);
+// The same digest without them (to compare the two).
+std::string Sha256HexPortable(std::string_view data);
 
 // A fresh random salt (32 hexadecimal digits).
 std::string NewPasswordSalt();

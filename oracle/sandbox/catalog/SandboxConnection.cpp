@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/Cp1251.h"
+#include "oracle/sandbox/catalog/CatalogImage.h"
 #include "oracle/sandbox/catalog/CatalogSchema.h"
 #include "oracle/sandbox/catalog/SandboxCatalog.h"
 #include "oracle/sandbox/sql/SqlTranslator.h"
@@ -28,6 +29,11 @@ TSandboxConnection::TSandboxConnection(std::shared_ptr<TSandboxStore> store,
                                        TFunctionSession* functions)
     : store_(std::move(store)) {
     try {
+        // A memory sandbox's directory is new and its own: its catalog is
+        // written from the image instead of being made statement by statement.
+        const bool fromImage = store_->Kind() == TSandboxKind::Memory &&
+                               !std::filesystem::exists(store_->CatalogPath()) &&
+                               WriteImageFile(store_->CatalogPath(), NewCatalogImage());
         db_ = TSqliteConnection(store_->CatalogPath().string());
         sqlite3_busy_handler(db_.Handle(), BusyHandler, this);
         db_.Exec("PRAGMA journal_mode = WAL");
@@ -35,7 +41,7 @@ TSandboxConnection::TSandboxConnection(std::shared_ptr<TSandboxStore> store,
         db_.Exec("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
         RegisterSqlFunctions(db_.Handle(), functions);
         RegisterStatisticsFunction(db_.Handle(), store_->Directory().string());
-        Initialise();
+        Initialise(fromImage);
         CreateSessionObjects(db_);
     } catch (const ESqliteError& error) {
         throw OraError(1034, "ORACLE not available (the sandbox catalog " +
@@ -46,7 +52,7 @@ TSandboxConnection::TSandboxConnection(std::shared_ptr<TSandboxStore> store,
 
 TSandboxConnection::~TSandboxConnection() = default;
 
-void TSandboxConnection::Initialise() {
+void TSandboxConnection::Initialise(bool fromImage) {
     db_.Exec("BEGIN IMMEDIATE");
     try {
         TSqliteStatement exists = db_.Prepare(
@@ -54,27 +60,8 @@ void TSandboxConnection::Initialise() {
         exists.Step();
         if (exists.Int64(0) == 0) {
             exists = TSqliteStatement();
-            CreateCatalogTables(db_);
-            TSandboxCatalog catalog(db_);
-            db_.Exec("INSERT INTO main.qm_meta (name, value) VALUES ('format', '" +
-                     std::to_string(kCatalogFormat) + "')");
-            TSqliteStatement created =
-                db_.Prepare("INSERT INTO main.qm_meta (name, value) VALUES ('created', ?1)");
-            created.Bind(1, TSandboxCatalog::Now());
-            created.Run();
-            // Object ids and user ids as an Oracle database would have them.
-            db_.Exec(
-                "INSERT INTO main.sqlite_sequence (name, seq) VALUES ('qm_objects', 73000);"
-                "INSERT INTO main.qm_counters (name, value) VALUES ('USER_ID', 100), "
-                "('CONSTRAINT', 10000), ('SID', 0), ('AUDSID', 100000);");
-            TSqliteStatement users = db_.Prepare(
-                "INSERT INTO main.qm_users (user_id, username, created) VALUES (?1, ?2, ?3)");
-            for (const auto& [id, name] : {std::pair<int, const char*>{0, "SYS"},
-                                           std::pair<int, const char*>{5, "SYSTEM"}}) {
-                users.Bind(1, id).Bind(2, name).Bind(3, TSandboxCatalog::Now());
-                users.Run();
-                users.Reset();
-            }
+            CreateNewCatalog(db_);
+            StampNewCatalog(db_, TSandboxCatalog::Now());
         } else {
             exists = TSqliteStatement();
             TSqliteStatement format =
@@ -89,6 +76,9 @@ void TSandboxConnection::Initialise() {
             format = TSqliteStatement();
             if (version < kCatalogFormat) {
                 UpgradeCatalog(db_, version);
+            }
+            if (fromImage) {
+                StampNewCatalog(db_, TSandboxCatalog::Now());
             }
         }
         TSqliteStatement views =
@@ -195,6 +185,11 @@ void TSandboxConnection::DetachSchema(const std::string& schema) {
 }
 
 void TSandboxConnection::CreateSchemaFile(const std::string& schema) {
+    // The memory sandbox's files are its own: a new one is written whole.
+    if (store_->Kind() == TSandboxKind::Memory &&
+        WriteImageFile(store_->SchemaPath(schema), NewSchemaImage())) {
+        return;
+    }
     TSqliteConnection file(store_->SchemaPath(schema).string());
     sqlite3_busy_handler(file.Handle(), BusyHandler, this);
     ConfigureFile(file, "main", store_->Kind());

@@ -73,7 +73,9 @@ public:
 
 private:
     static int BusyHandler(void* self, int count);
-    void Initialise();
+    // Makes, checks or upgrades the catalog; FromImage: the catalog was just
+    // written from the new catalog's image (its creation times are set here).
+    void Initialise(bool fromImage);
 
     std::shared_ptr<TSandboxStore> store_;
     TSqliteConnection db_;
