@@ -1,6 +1,7 @@
 #include "app/TextSearch.h"
 
 #include <cctype>
+#include <functional>
 #include <regex>
 #include <stdexcept>
 #include <vector>
@@ -60,13 +61,43 @@ std::regex Compile(const std::string& pattern) {
     }
 }
 
-}  // namespace
+// "$$", "$&" and "$0".."$9" of Replacement from Groups, whose places are
+// those of Text (the prepared text keeps every place).
+std::string Expand(std::string_view text, const std::smatch& groups, std::string_view replacement) {
+    const auto group = [&](std::size_t index) {
+        return groups[index].matched
+                   ? std::string(text.substr(static_cast<std::size_t>(groups.position(index)),
+                                             static_cast<std::size_t>(groups.length(index))))
+                   : std::string();
+    };
+    std::string result;
+    for (std::size_t i = 0; i < replacement.size(); ++i) {
+        const char next = i + 1 < replacement.size() ? replacement[i + 1] : '\0';
+        if (replacement[i] != '$') {
+            result += replacement[i];
+        } else if (next == '$') {
+            result += '$';
+            ++i;
+        } else if (next == '&') {
+            result += group(0);
+            ++i;
+        } else if (next >= '0' && next <= '9' &&
+                   static_cast<std::size_t>(next - '0') < groups.size()) {
+            result += group(static_cast<std::size_t>(next - '0'));
+            ++i;
+        } else {
+            result += '$';
+        }
+    }
+    return result;
+}
 
-std::vector<TSearchMatch> FindAll(std::string_view text, std::string_view pattern,
-                                  const TSearchOptions& options) {
-    std::vector<TSearchMatch> matches;
+// Calls Found for every kept match, left to right, with its groups (an
+// expression's; null for plain text).
+void ForEachMatch(std::string_view text, std::string_view pattern, const TSearchOptions& options,
+                  const std::function<void(const TSearchMatch&, const std::smatch*)>& found) {
     if (pattern.empty()) {
-        return matches;
+        return;
     }
     const TPrepared prepared = Prepare(text, pattern, options);
     const std::string& haystack = prepared.Text;
@@ -80,21 +111,41 @@ std::vector<TSearchMatch> FindAll(std::string_view text, std::string_view patter
             const auto start = static_cast<std::size_t>(it->position(0));
             const auto length = static_cast<std::size_t>(it->length(0));
             if (keep(start, length)) {
-                matches.push_back({start, length, false});
+                found({start, length, false}, &*it);
             }
         }
-        return matches;
+        return;
     }
     std::size_t at = haystack.find(prepared.Pattern);
     while (at != std::string::npos) {
         if (keep(at, pattern.size())) {
-            matches.push_back({at, pattern.size(), false});
+            found({at, pattern.size(), false}, nullptr);
             at = haystack.find(prepared.Pattern, at + pattern.size());
         } else {
             at = haystack.find(prepared.Pattern, at + 1);
         }
     }
+}
+
+}  // namespace
+
+std::vector<TSearchMatch> FindAll(std::string_view text, std::string_view pattern,
+                                  const TSearchOptions& options) {
+    std::vector<TSearchMatch> matches;
+    ForEachMatch(text, pattern, options,
+                 [&](const TSearchMatch& match, const std::smatch*) { matches.push_back(match); });
     return matches;
+}
+
+std::vector<TSearchReplacement> FindReplacements(std::string_view text, std::string_view pattern,
+                                                 std::string_view replacement,
+                                                 const TSearchOptions& options) {
+    std::vector<TSearchReplacement> replacements;
+    ForEachMatch(text, pattern, options, [&](const TSearchMatch& match, const std::smatch* groups) {
+        replacements.push_back({match, groups != nullptr ? Expand(text, *groups, replacement)
+                                                         : std::string(replacement)});
+    });
+    return replacements;
 }
 
 std::optional<TSearchMatch> FindForward(std::string_view text, std::string_view pattern,
@@ -135,52 +186,31 @@ std::string ReplacementFor(std::string_view text, std::string_view pattern,
     if (!options.RegularExpression) {
         return std::string(replacement);
     }
-    // The groups come from the text as it is, though the match was found
-    // without regard to case: the same pattern over the prepared text gives
-    // their places.
-    const TPrepared prepared = Prepare(text.substr(match.Start, match.Length), pattern, options);
+    // The same expression run again at the match's place (with the text
+    // before it seen, as the search saw it) gives the groups.
+    const TPrepared prepared = Prepare(text, pattern, options);
     const std::regex expression = Compile(prepared.Pattern);
+    auto flags = std::regex_constants::match_continuous;
+    if (match.Start > 0) {
+        flags |= std::regex_constants::match_prev_avail;
+    }
     std::smatch groups;
-    if (!std::regex_match(prepared.Text, groups, expression)) {
+    const auto begin = prepared.Text.cbegin() + static_cast<std::ptrdiff_t>(match.Start);
+    if (!std::regex_search(begin, prepared.Text.cend(), groups, expression, flags)) {
         return std::string(replacement);
     }
-    const std::string original(text.substr(match.Start, match.Length));
-    std::string result;
-    for (std::size_t i = 0; i < replacement.size(); ++i) {
-        if (replacement[i] != '$' || i + 1 >= replacement.size()) {
-            result += replacement[i];
-            continue;
-        }
-        const char next = replacement[i + 1];
-        if (next == '$') {
-            result += '$';
-            ++i;
-        } else if (next == '&') {
-            result += original;
-            ++i;
-        } else if (next >= '0' && next <= '9' &&
-                   static_cast<std::size_t>(next - '0') < groups.size()) {
-            const auto group = static_cast<std::size_t>(next - '0');
-            if (groups[group].matched) {
-                result += original.substr(static_cast<std::size_t>(groups.position(group)),
-                                          static_cast<std::size_t>(groups.length(group)));
-            }
-            ++i;
-        } else {
-            result += '$';
-        }
-    }
-    return result;
+    // Places of Groups count from Begin; Expand wants them in the text.
+    return Expand(text.substr(match.Start), groups, replacement);
 }
 
 TReplaceAllResult ReplaceAll(std::string_view text, std::string_view pattern,
                              std::string_view replacement, const TSearchOptions& options) {
     TReplaceAllResult result;
     std::size_t copied = 0;
-    for (const TSearchMatch& match : FindAll(text, pattern, options)) {
-        result.Text.append(text.substr(copied, match.Start - copied));
-        result.Text += ReplacementFor(text, pattern, match, replacement, options);
-        copied = match.Start + match.Length;
+    for (const TSearchReplacement& found : FindReplacements(text, pattern, replacement, options)) {
+        result.Text.append(text.substr(copied, found.Match.Start - copied));
+        result.Text += found.Text;
+        copied = found.Match.Start + found.Match.Length;
         ++result.Count;
     }
     result.Text.append(text.substr(copied));

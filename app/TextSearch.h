@@ -50,6 +50,17 @@ std::string ReplacementFor(std::string_view text, std::string_view pattern,
                            const TSearchMatch& match, std::string_view replacement,
                            const TSearchOptions& options);
 
+struct TSearchReplacement {
+    TSearchMatch Match;
+    std::string Text;
+};
+
+// Every match (as FindAll) with what replaces it (as ReplacementFor); the
+// expression is compiled once.
+std::vector<TSearchReplacement> FindReplacements(std::string_view text, std::string_view pattern,
+                                                 std::string_view replacement,
+                                                 const TSearchOptions& options);
+
 struct TReplaceAllResult {
     std::string Text;
     int Count = 0;

@@ -181,20 +181,17 @@ int TFindBar::ReplaceAll() {
     }
     const std::string text = CoreText(target_->Text());
     const std::string pattern = ToCore(findText_->text());
-    const std::vector<TSearchMatch> matches = FindAll(text, pattern, Options());
-    const std::string coreReplacement = ToCore(replaceText_->text());
-    // From the last match back, so the places before stay valid.
-    target_->BeginEdit();
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        const QString replacement =
-            Options().RegularExpression
-                ? FromCore(ReplacementFor(text, pattern, *it, coreReplacement, Options()))
-                : replaceText_->text();
-        target_->Replace(static_cast<int>(it->Start), static_cast<int>(it->Start + it->Length),
-                         replacement);
+    // A plain replacement goes in as typed; an expression's comes from the
+    // core.
+    QList<TRangeReplacement> ranges;
+    for (const TSearchReplacement& found :
+         FindReplacements(text, pattern, ToCore(replaceText_->text()), Options())) {
+        ranges.append({static_cast<int>(found.Match.Start),
+                       static_cast<int>(found.Match.Start + found.Match.Length),
+                       Options().RegularExpression ? FromCore(found.Text) : replaceText_->text()});
     }
-    target_->EndEdit();
-    const int count = static_cast<int>(matches.size());
+    target_->ReplaceRanges(ranges);
+    const int count = static_cast<int>(ranges.size());
     status_(count == 0 ? QStringLiteral("Не найдено: ") + findText_->text()
                        : QStringLiteral("Заменено: %1").arg(count));
     return count;

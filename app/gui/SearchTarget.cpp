@@ -9,6 +9,14 @@
 
 namespace quillmark::gui {
 
+void TSearchTarget::ReplaceRanges(const QList<TRangeReplacement>& ranges) {
+    BeginEdit();
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
+        Replace(it->Start, it->End, it->Text);
+    }
+    EndEdit();
+}
+
 QString TEditorSearchTarget::Text() const {
     return editor_.text();
 }
@@ -40,11 +48,37 @@ bool TEditorSearchTarget::Editable() const {
 }
 
 void TEditorSearchTarget::Replace(int start, int end, const QString& text) {
+    ReplaceBytes(BytePosition(start), BytePosition(end), text);
+}
+
+void TEditorSearchTarget::ReplaceBytes(long start, long end, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, BytePosition(start));
-    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, BytePosition(end));
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, start);
+    editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
     editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
                           static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
+void TEditorSearchTarget::ReplaceRanges(const QList<TRangeReplacement>& ranges) {
+    const QString text = editor_.text();
+    QList<std::pair<long, long>> places;
+    places.reserve(ranges.size());
+    int index = 0;
+    long position = 0;
+    const auto advance = [&](int to) {
+        position += static_cast<long>(QStringView(text).mid(index, to - index).toUtf8().size());
+        index = to;
+        return position;
+    };
+    for (const TRangeReplacement& range : ranges) {
+        const long start = advance(range.Start);
+        places.append({start, advance(range.End)});
+    }
+    BeginEdit();
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
+        ReplaceBytes(places[i].first, places[i].second, ranges[i].Text);
+    }
+    EndEdit();
 }
 
 void TEditorSearchTarget::BeginEdit() {

@@ -2,12 +2,20 @@
 // output page (find only). Places are QString character indexes.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QPlainTextEdit;
 class QsciScintilla;
 
 namespace quillmark::gui {
+
+// [Start, End) of the target's text and what takes its place.
+struct TRangeReplacement {
+    int Start = 0;
+    int End = 0;
+    QString Text;
+};
 
 class TSearchTarget {
 public:
@@ -23,6 +31,9 @@ public:
     virtual void Replace(int start, int end, const QString& text) = 0;
     virtual void BeginEdit() {}
     virtual void EndEdit() {}
+    // Replaces every range (in ascending order, none overlapping) as one
+    // undo step.
+    virtual void ReplaceRanges(const QList<TRangeReplacement>& ranges);
 };
 
 class TEditorSearchTarget : public TSearchTarget {
@@ -36,11 +47,14 @@ public:
     void Replace(int start, int end, const QString& text) override;
     void BeginEdit() override;
     void EndEdit() override;
+    // The byte places of all ranges taken in one pass over the text.
+    void ReplaceRanges(const QList<TRangeReplacement>& ranges) override;
 
 private:
     // The editor's byte position of character Index and the other way.
     long BytePosition(int index) const;
     int CharIndex(long position) const;
+    void ReplaceBytes(long start, long end, const QString& text);
 
     QsciScintilla& editor_;
 };

@@ -105,5 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
         TReplaceCase{"WholeMatch", "x=1", "\\d", "[$&]", kRegex, "x=[1]", 1}),
     [](const auto& info) { return info.param.Name; });
 
+TEST(ReplacementForTest, SeesTheTextAroundTheMatch) {
+    // A look-ahead past the match and a word boundary before it hold only
+    // when the expression runs over the whole text.
+    const std::string text = "t2 at1 t1";
+    const auto found = FindForward(text, "\\bt(?=1)", 0, kRegex);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, (TSearchMatch{7, 1, false}));
+    EXPECT_EQ(ReplacementFor(text, "\\bt(?=1)", *found, "[$&]", kRegex), "[t]");
+    EXPECT_EQ(ReplacementFor(text, "\\bt(?=1)", *found, "[$&]", kPlain), "[$&]");
+}
+
 }  // namespace
 }  // namespace quillmark

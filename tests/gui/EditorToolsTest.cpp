@@ -152,18 +152,20 @@ void TEditorToolsTest::ReplaceCyclesAndReplaceAllUndoAsOneStep() {
              QStringLiteral("select a from emp✓;\r\nSELECT b from t1;\r\nselect c from t;\r\n"));
     QCOMPARE(SelectedLine(form), 2);
 
-    form.Editor().LoadText(kScript);
+    // Characters the code page lacks, before and between the matches, stay.
+    const QString script = QStringLiteral("-- ✓ 😀\r\n") + kScript;
+    form.Editor().LoadText(script);
     form.FindBar().RegularExpressionBox().setChecked(true);
     form.FindBar().WholeWordBox().setChecked(false);
     form.FindBar().FindField().setText(QStringLiteral("from (t\\d?)"));
     form.FindBar().ReplaceField().setText(QStringLiteral("from app.$1"));
     QCOMPARE(form.FindBar().ReplaceAll(), 3);
     QCOMPARE(form.Editor().text(),
-             QStringLiteral("select a from app.t;\r\nSELECT b from app.t1;\r\n"
+             QStringLiteral("-- ✓ 😀\r\nselect a from app.t;\r\nSELECT b from app.t1;\r\n"
                             "select c from app.t;\r\n"));
     QCOMPARE(form.StatusPanel(0).text(), QStringLiteral("Заменено: 3"));
     form.Editor().undo();
-    QCOMPARE(form.Editor().text(), kScript);
+    QCOMPARE(form.Editor().text(), script);
 }
 
 void TEditorToolsTest::BadExpressionIsNoted() {
