@@ -80,6 +80,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     BuildToolBar();
     BuildStatusBar();
     BuildContextMenus();
+    BuildEditorTools();
 
     logonForms_ = std::make_unique<TWindowLogonForms>(*this, boxes_, [this] { ReloadOutput(); });
     dm_ = std::make_unique<TMainDM>(std::move(options.Session), settings_, *this);

@@ -17,6 +17,7 @@
 #include "app/MainDM.h"
 #include "app/MainFormState.h"
 #include "app/MainUi.h"
+#include "app/gui/EditorActions.h"
 #include "app/gui/MainActions.h"
 #include "settings/SettingsStore.h"
 
@@ -39,6 +40,7 @@ class TDataSetGrid;
 class TInvalidPage;
 class TJournalPage;
 class TFileChooser;
+class TFindBar;
 class TMessageBoxes;
 class TOutputView;
 class TScriptEditor;
@@ -83,6 +85,8 @@ public:
     QMenu& ReopenMenu() { return *reopenMenu_; }
     QToolButton& OpenButton() { return *openButton_; }
     QWidget& CountsPanel() { return *countsPanel_; }
+    const TEditorActions& EditorActions() const { return editorActions_; }
+    TFindBar& FindBar() { return *findBar_; }
     // dbgObjects, dbgDependent and the page "Инвалидные" (dbgInvalid,
     // cmbCompileType, mErrors).
     TDataSetGrid& ObjectsGrid() { return *objectsGrid_; }
@@ -147,6 +151,11 @@ private:
     void BuildCountsPanel();
     void BuildStatusBar();
     void BuildContextMenus();
+    // The editor's actions, the find bar and the caret panel (MainFormEditor.cpp).
+    void BuildEditorTools();
+    void OpenFindBar(bool replace);
+    void GoToLineCommand();
+    void ShowCaretPosition(int line, int column);
     void ConnectActions();
     // The grids on the pages "Изменяемые", "Зависимые" and "Инвалидные" (on
     // the data module's datasets, so after it exists).
@@ -230,6 +239,8 @@ private:
     QList<QLabel*> countLabels_;
     QList<QLabel*> statusPanels_;
     QMenu* editMenu_ = nullptr;
+    TEditorActions editorActions_;
+    TFindBar* findBar_ = nullptr;
     QMenu* outputMenu_ = nullptr;
     // Wakes the event wait of ProcessEvents while a compile or a run goes on.
     QTimer pollTimer_;

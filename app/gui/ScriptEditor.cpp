@@ -1,9 +1,15 @@
 #include "app/gui/ScriptEditor.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexersql.h>
 
 #include <QByteArray>
 #include <QColor>
+#include <string>
+#include <vector>
+
+#include "app/LineComment.h"
 
 namespace quillmark::gui {
 namespace {
@@ -72,6 +78,13 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent) {
     connect(this, &QsciScintilla::modificationChanged, this,
             [this] { emit TextModifiedChanged(TextModified()); });
     connect(this, &QsciScintilla::linesChanged, this, &TScriptEditor::UpdateLineNumberWidth);
+    connect(this, &QsciScintilla::cursorPositionChanged, this,
+            [this] { emit CaretMoved(CaretLine(), CaretColumn()); });
+    // Ctrl+/ is the comment toggle's key, not the editor's word-part move.
+    if (QsciCommand* wordPart =
+            standardCommands()->boundTo(QKeyCombination(Qt::CTRL, Qt::Key_Slash).toCombined())) {
+        wordPart->setKey(0);
+    }
     UpdateLineNumberWidth();
 }
 
@@ -112,6 +125,64 @@ void TScriptEditor::SetUnmodified() {
 
 void TScriptEditor::NewText() {
     LoadText({});
+}
+
+void TScriptEditor::GoToLine(int line) {
+    const int target = qBound(1, line, qMax(lines(), 1)) - 1;
+    setCursorPosition(target, 0);
+    ensureLineVisible(target);
+    setFocus();
+}
+
+int TScriptEditor::CaretLine() const {
+    const long position = SendScintilla(SCI_GETCURRENTPOS);
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, position)) + 1;
+}
+
+int TScriptEditor::CaretColumn() const {
+    const long position = SendScintilla(SCI_GETCURRENTPOS);
+    const long lineStart =
+        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, position));
+    return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, lineStart, position)) + 1;
+}
+
+void TScriptEditor::ToggleLineComments() {
+    int lineFrom = 0;
+    int indexFrom = 0;
+    int lineTo = 0;
+    int indexTo = 0;
+    getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    if (lineFrom < 0) {
+        getCursorPosition(&lineFrom, &indexFrom);
+        lineTo = lineFrom;
+        indexTo = indexFrom;
+    } else if (lineTo > lineFrom && indexTo == 0) {
+        // A selection ending at a line's start leaves that line alone.
+        --lineTo;
+    }
+    // Line texts without their ends; Windows-1251 is not needed here: the
+    // marks are ASCII and the rule looks at nothing else.
+    std::vector<std::string> texts;
+    for (int line = lineFrom; line <= lineTo; ++line) {
+        QString text = this->text(line);
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
+            text.chop(1);
+        }
+        texts.push_back(text.toStdString());
+    }
+    const std::vector<std::string> toggled = ToggleLineComment(texts);
+    beginUndoAction();
+    for (int line = lineFrom; line <= lineTo; ++line) {
+        const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+        const std::string& text = toggled[static_cast<size_t>(line - lineFrom)];
+        SendScintilla(SCI_SETTARGETSTART, start);
+        SendScintilla(SCI_SETTARGETEND, end);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.c_str());
+    }
+    endUndoAction();
+    SendScintilla(SCI_SETSEL, SendScintilla(SCI_POSITIONFROMLINE, lineFrom),
+                  SendScintilla(SCI_GETLINEENDPOSITION, lineTo));
 }
 
 void TScriptEditor::UpdateLineNumberWidth() {

@@ -25,6 +25,16 @@ public:
     void MarkModified();
     void SetUnmodified();
 
+    // Caret to the start of Line (from 1; kept within the text), scrolled
+    // into view.
+    void GoToLine(int line);
+    // The caret's line and column, both from 1 (the column in characters).
+    int CaretLine() const;
+    int CaretColumn() const;
+    // The "-- " comment toggled on the lines of the selection (the caret's
+    // line without one), one undo step; the lines end up selected.
+    void ToggleLineComments();
+
     // "Courier New" at 13 pixels, given in points for QScintilla (a pixel
     // size renders far too small there).
     static QFont EditorFont(const QWidget* widget);
@@ -32,6 +42,8 @@ public:
 signals:
     // TextModified changed.
     void TextModifiedChanged(bool modified);
+    // The caret moved to another line or column.
+    void CaretMoved(int line, int column);
 
 private:
     void UpdateLineNumberWidth();

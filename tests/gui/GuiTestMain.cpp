@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "tests/gui/DialogsTest.h"
+#include "tests/gui/EditorToolsTest.h"
 #include "tests/gui/FileCommandsTest.h"
 #include "tests/gui/FilterDialogsTest.h"
 #include "tests/gui/GridsTest.h"
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
     failed += QTest::qExec(&selectLog, argc, argv) != 0 ? 1 : 0;
     TSelectObjectDialogTest selectObject;
     failed += QTest::qExec(&selectObject, argc, argv) != 0 ? 1 : 0;
+    TEditorToolsTest editorTools;
+    failed += QTest::qExec(&editorTools, argc, argv) != 0 ? 1 : 0;
     TSandboxRunTest run;
     failed += QTest::qExec(&run, argc, argv) != 0 ? 1 : 0;
     return failed;
