@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QStringListModel>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/JournalViewer.h"
@@ -129,6 +130,22 @@ void TJournalPageTest::TableJournalShowsTheGridWithItsFilter() {
     QCOMPARE(page.Grid().model()->rowCount(), 2);
     QCOMPARE(page.RowCount().text(), QStringLiteral("Строк: 2"));
     QCOMPARE(page.Filter().text(), QStringLiteral("Фильтр: Выкл."));
+
+    // A simple condition on; F8 in the grid switches it off and rereads.
+    filter.SimpleCondition().SetFieldName("OWNER");
+    filter.SimpleCondition().SetValue("HR");
+    filter.SimpleCondition().SetActive(true);
+    actions.actLogRefresh->trigger();
+    QCOMPARE(page.Grid().model()->rowCount(), 1);
+    QCOMPARE(page.Filter().text(), QStringLiteral("Фильтр: Вкл."));
+    QVERIFY(actions.actLogDisableSimpleFilter->isEnabled());
+    form.Pages().setCurrentWidget(form.Pages().widget(5));
+    page.Grid().setFocus();
+    QTest::keyClick(&page.Grid(), Qt::Key_F8);
+    QVERIFY(!filter.SimpleCondition().Active());
+    QCOMPARE(page.Grid().model()->rowCount(), 2);
+    QCOMPARE(page.Filter().text(), QStringLiteral("Фильтр: Выкл."));
+    QVERIFY(!actions.actLogDisableSimpleFilter->isEnabled());
 }
 
 }  // namespace quillmark::gui::test
