@@ -1,5 +1,7 @@
 #include "app/gui/SelectObjectDialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -39,8 +41,12 @@ TSelectObjectDialog::TSelectObjectDialog(TObjectPicker& picker, TMessageBoxes& b
     objects_->setHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Тип"),
                                QStringLiteral("Создан"), QStringLiteral("Изменён"),
                                QStringLiteral("Статус")});
+    // The date columns are 115 pixels at the least, and wide enough for a
+    // whole date and time in the font this system draws with.
+    const int dateWidth = std::max(
+        115, objects_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 12);
     int column = 0;
-    for (int width : {150, 80, 115, 115, 90}) {
+    for (int width : {150, 80, dateWidth, dateWidth, 90}) {
         objects_->setColumnWidth(column++, width);
     }
     objects_->setSortingEnabled(true);
