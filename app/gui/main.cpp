@@ -7,13 +7,13 @@
 #include <exception>
 #include <memory>
 
-#include "settings/Settings.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/MessageBoxes.h"
-#include "settings/qt/QtSettingsStore.h"
 #include "oracle/SessionFactory.h"
+#include "settings/Settings.h"
+#include "settings/qt/QtSettingsStore.h"
 
 namespace {
 

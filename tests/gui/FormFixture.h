@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "settings/Settings.h"
 #include "app/gui/MainForm.h"
+#include "settings/Settings.h"
 #include "tests/gui/GuiFakes.h"
 
 namespace quillmark::gui::test {
