@@ -9,7 +9,7 @@
 namespace quillmark::gui {
 namespace {
 
-struct TEditorActionSpec {
+struct TEditorActionEntry {
     QAction* TEditorActions::*Member;
     const char* Name;
     const char* Caption;
@@ -17,7 +17,7 @@ struct TEditorActionSpec {
     QKeySequence Shortcut;
 };
 
-QList<TEditorActionSpec> EditorActionSpecs() {
+QList<TEditorActionEntry> EditorActionTable() {
     using A = TEditorActions;
     return {
         {&A::actEditFind, "actEditFind", "Найти...", "Найти текст",
@@ -40,22 +40,22 @@ QList<TEditorActionSpec> EditorActionSpecs() {
 
 QList<QAction*> TEditorActions::All() const {
     QList<QAction*> all;
-    for (const TEditorActionSpec& spec : EditorActionSpecs()) {
-        all.append(this->*spec.Member);
+    for (const TEditorActionEntry& entry : EditorActionTable()) {
+        all.append(this->*entry.Member);
     }
     return all;
 }
 
 TEditorActions CreateEditorActions(QObject* owner) {
     TEditorActions actions;
-    for (const TEditorActionSpec& spec : EditorActionSpecs()) {
-        auto* action = new QAction(QString::fromUtf8(spec.Caption), owner);
-        action->setObjectName(QString::fromUtf8(spec.Name));
+    for (const TEditorActionEntry& entry : EditorActionTable()) {
+        auto* action = new QAction(QString::fromUtf8(entry.Caption), owner);
+        action->setObjectName(QString::fromUtf8(entry.Name));
         action->setProperty(kCategoryProperty, QStringLiteral("Правка"));
-        action->setToolTip(QString::fromUtf8(spec.Hint));
-        action->setStatusTip(QString::fromUtf8(spec.Hint));
-        action->setShortcut(spec.Shortcut);
-        actions.*spec.Member = action;
+        action->setToolTip(QString::fromUtf8(entry.Hint));
+        action->setStatusTip(QString::fromUtf8(entry.Hint));
+        action->setShortcut(entry.Shortcut);
+        actions.*entry.Member = action;
     }
     return actions;
 }

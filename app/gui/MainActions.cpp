@@ -8,7 +8,7 @@
 namespace quillmark::gui {
 namespace {
 
-struct TActionSpec {
+struct TActionEntry {
     QAction* TMainActions::*Member;
     const char* Name;
     const char* Category;
@@ -18,7 +18,7 @@ struct TActionSpec {
     bool Checkable = false;
 };
 
-QList<TActionSpec> ActionSpecs() {
+QList<TActionEntry> ActionTable() {
     using A = TMainActions;
     const QKeySequence ctrlEnter(Qt::CTRL | Qt::Key_Return);
     const QKeySequence ctrlKeypadEnter(Qt::CTRL | Qt::Key_Enter);
@@ -145,8 +145,8 @@ QList<TActionSpec> ActionSpecs() {
 
 QList<QAction*> TMainActions::All() const {
     QList<QAction*> all;
-    for (const TActionSpec& spec : ActionSpecs()) {
-        all.append(this->*spec.Member);
+    for (const TActionEntry& entry : ActionTable()) {
+        all.append(this->*entry.Member);
     }
     return all;
 }
@@ -158,17 +158,17 @@ QList<QAction*> TMainActions::SessionActions() const {
 
 TMainActions CreateMainActions(QObject* owner) {
     TMainActions actions;
-    for (const TActionSpec& spec : ActionSpecs()) {
-        auto* action = new QAction(QString::fromUtf8(spec.Caption), owner);
-        action->setObjectName(QString::fromUtf8(spec.Name));
-        action->setProperty(kCategoryProperty, QString::fromUtf8(spec.Category));
-        if (spec.Hint != nullptr) {
-            action->setToolTip(QString::fromUtf8(spec.Hint));
-            action->setStatusTip(QString::fromUtf8(spec.Hint));
+    for (const TActionEntry& entry : ActionTable()) {
+        auto* action = new QAction(QString::fromUtf8(entry.Caption), owner);
+        action->setObjectName(QString::fromUtf8(entry.Name));
+        action->setProperty(kCategoryProperty, QString::fromUtf8(entry.Category));
+        if (entry.Hint != nullptr) {
+            action->setToolTip(QString::fromUtf8(entry.Hint));
+            action->setStatusTip(QString::fromUtf8(entry.Hint));
         }
-        action->setShortcuts(spec.Shortcuts);
-        action->setCheckable(spec.Checkable);
-        actions.*spec.Member = action;
+        action->setShortcuts(entry.Shortcuts);
+        action->setCheckable(entry.Checkable);
+        actions.*entry.Member = action;
     }
     actions.actFileSave->setEnabled(false);
     actions.actRunBreak->setEnabled(false);
