@@ -129,6 +129,92 @@ void NumberFinal(sqlite3_context* context) {
     }
 }
 
+// ---- SUM and AVG on decimal digits ----
+
+// The sum of a window's values: a 64-bit integer while every value and the
+// sum are one, decimal digits from the first that is not.
+struct TSumState {
+    int64_t Count = 0;
+    bool Whole = true;
+    int64_t Integer = 0;
+    TDecimalNumber Decimal;
+};
+
+TSumState& SumState(sqlite3_context* context) {
+    TSumState*& state = AggregateState<TSumState>(context);
+    if (state == nullptr) {
+        state = new TSumState();
+    }
+    return *state;
+}
+
+// Adds the row's value (Sign 1) or takes it out of the window (Sign -1).
+template <int Sign>
+void SumStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    TSumState& state = SumState(context);
+    const TCall call(context, argc, argv,
+                     static_cast<TFunctionSession*>(sqlite3_user_data(context)));
+    if (call.IsNull(0)) {
+        return;
+    }
+    try {
+        state.Count += Sign;
+        if (state.Whole && call.IsInteger(0)) {
+            const int64_t value = call.Integer(0);
+            int64_t next = 0;
+            const bool overflow = Sign > 0 ? __builtin_add_overflow(state.Integer, value, &next)
+                                           : __builtin_sub_overflow(state.Integer, value, &next);
+            if (!overflow) {
+                state.Integer = next;
+                return;
+            }
+        }
+        if (state.Whole) {
+            state.Whole = false;
+            state.Decimal = DecimalOf(state.Integer);
+        }
+        const TDecimalNumber value = call.Decimal(0);
+        state.Decimal = Sign > 0 ? Add(state.Decimal, value) : Subtract(state.Decimal, value);
+    } catch (const TFunctionError& error) {
+        FailFunctionCall(context, error.Fault);
+    } catch (const EOracleError& error) {
+        FailFunctionCall(context, TFunctionFault{error.ErrorCode(), error.what()});
+    }
+}
+
+template <bool Average>
+void SumValue(sqlite3_context* context) {
+    TSumState** slot = static_cast<TSumState**>(sqlite3_aggregate_context(context, 0));
+    const TSumState* state = slot != nullptr ? *slot : nullptr;
+    if (state == nullptr || state->Count == 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const TCall call(context, 0, nullptr, nullptr);
+    try {
+        if (state->Whole && !Average) {
+            call.ResultInteger(state->Integer);
+            return;
+        }
+        const TDecimalNumber sum = state->Whole ? DecimalOf(state->Integer) : state->Decimal;
+        call.ResultDecimal(Average ? Divide(sum, DecimalOf(state->Count)) : sum);
+    } catch (const TFunctionError& error) {
+        FailFunctionCall(context, error.Fault);
+    } catch (const EOracleError& error) {
+        FailFunctionCall(context, TFunctionFault{error.ErrorCode(), error.what()});
+    }
+}
+
+template <bool Average>
+void SumFinal(sqlite3_context* context) {
+    SumValue<Average>(context);
+    TSumState** slot = static_cast<TSumState**>(sqlite3_aggregate_context(context, 0));
+    if (slot != nullptr) {
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+
 double Variance(const std::vector<double>& values, bool& isNull) {
     isNull = false;
     if (values.size() < 2) {
@@ -164,8 +250,10 @@ std::span<const TFunctionRegistration> AggregateFunctions() {
     using enum TTypeHint;
     static constexpr TFunctionRegistration kTable[] = {
         Aggregate("COUNT", "COUNT", 1, 1, Number),
-        Aggregate("SUM", "SUM", 1, 1, Number),
-        Aggregate("AVG", "AVG", 1, 1, Number),
+        Aggregate("SUM", "QM_SUM", 1, 1, Number,
+                  {SumStep<1>, SumFinal<false>, SumValue<false>, SumStep<-1>}),
+        Aggregate("AVG", "QM_AVG", 1, 1, Number,
+                  {SumStep<1>, SumFinal<true>, SumValue<true>, SumStep<-1>}),
         Aggregate("MIN", "MIN", 1, 1, Unknown),
         Aggregate("MAX", "MAX", 1, 1, Unknown),
         Aggregate("STDDEV", "STDDEV", 1, 1, Number, {NumberStep, NumberFinal<StdDev>}),

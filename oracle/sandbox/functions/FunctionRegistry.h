@@ -20,10 +20,15 @@ class TCall;
 
 using TFunctionBody = void (*)(const TCall&);
 
-// An aggregate of the sandbox's own: SQLite's step and final callbacks.
+// An aggregate of the sandbox's own: SQLite's step and final callbacks, and
+// for one that also serves as an analytic function the current value of
+// its window and the step that takes a row out of it. The callbacks find
+// the session (TFunctionSession*) as the function's user data.
 struct TAggregateSteps {
     void (*Step)(sqlite3_context*, int, sqlite3_value**) = nullptr;
     void (*Final)(sqlite3_context*) = nullptr;
+    void (*Value)(sqlite3_context*) = nullptr;
+    void (*Inverse)(sqlite3_context*, int, sqlite3_value**) = nullptr;
 };
 
 // What a function depends on besides its arguments.

@@ -23,12 +23,14 @@ void FnToChar(const TCall& call) {
         call.ResultText(FormatDateTime(*date, call.Text(1)));
         return;
     }
-    if (call.IsNumber(0) || hasFormat) {
-        const double value = call.Number(0);
+    if (hasFormat) {
         const TNlsSettings& nls = call.Session().Nls();
-        call.ResultText(hasFormat
-                            ? FormatNumber(value, call.Text(1), nls.DecimalChar, nls.GroupChar)
-                            : call.Text(0));
+        call.ResultText(
+            FormatNumber(call.Decimal(0), call.Text(1), nls.DecimalChar, nls.GroupChar));
+        return;
+    }
+    if (call.IsNumber(0)) {
+        call.ResultText(call.Text(0));
         return;
     }
     call.ResultText(call.Text(0));
@@ -61,13 +63,13 @@ void FnToNumber(const TCall& call) {
         return;
     }
     if (call.Type(0) == SQLITE_TEXT) {
-        // Whole numbers keep all their digits.
         TDecimalNumber number;
         call.NumberText(0, number);
-        if (const auto integer = number.AsInt64()) {
-            call.ResultInteger(*integer);
-            return;
+        if (!number.IsExact()) {
+            throw InexactNumberError(number.ToText());
         }
+        call.ResultDecimal(number);
+        return;
     }
     call.ResultNumber(call.Number(0));
 }
@@ -78,13 +80,11 @@ void FnToText(const TCall& call) {
 
 // ---- Numbers and dates ----
 
-double RoundHalfAway(double value, int64_t digits) {
-    const double factor = std::pow(10.0, static_cast<double>(digits));
-    const double scaled = value * factor;
-    // Correct the binary representation error before rounding half away from zero.
-    const double rounded =
-        std::round(scaled + (scaled > 0 ? 1e-9 : -1e-9) * std::fabs(scaled) * 1e-6);
-    return rounded / factor;
+// The places of ROUND(n, places) and TRUNC(n, places): 0 when not given;
+// beyond Oracle's range of digits they change nothing or give zero.
+int PlacesOf(const TCall& call) {
+    const int64_t places = call.Count() > 1 && !call.IsNull(1) ? call.Integer(1) : 0;
+    return static_cast<int>(std::clamp<int64_t>(places, -400, 400));
 }
 
 void FnTrunc(const TCall& call) {
@@ -93,10 +93,9 @@ void FnTrunc(const TCall& call) {
         call.ResultDate(TruncateDate(*date, unit));
         return;
     }
-    const double value = call.Number(0);
-    const int64_t digits = call.Count() > 1 && !call.IsNull(1) ? call.Integer(1) : 0;
-    const double factor = std::pow(10.0, static_cast<double>(digits));
-    call.ResultNumber(std::trunc(value * factor) / factor);
+    TDecimalNumber number = call.Decimal(0);
+    Truncate(number, PlacesOf(call));
+    call.ResultDecimal(number);
 }
 
 void FnRound(const TCall& call) {
@@ -105,9 +104,9 @@ void FnRound(const TCall& call) {
         call.ResultDate(RoundDate(*date, unit));
         return;
     }
-    const double value = call.Number(0);
-    const int64_t digits = call.Count() > 1 && !call.IsNull(1) ? call.Integer(1) : 0;
-    call.ResultNumber(RoundHalfAway(value, digits));
+    TDecimalNumber number = call.Decimal(0);
+    number.Round(PlacesOf(call));
+    call.ResultDecimal(number);
 }
 
 void FnMod(const TCall& call) {
@@ -117,9 +116,7 @@ void FnMod(const TCall& call) {
         call.ResultInteger(b == 0 ? a : a % b);
         return;
     }
-    const double a = call.Number(0);
-    const double b = call.Number(1);
-    call.ResultNumber(b == 0 ? a : a - b * std::trunc(a / b));
+    call.ResultDecimal(Remainder(call.Decimal(0), call.Decimal(1)));
 }
 
 void FnRemainder(const TCall& call) {
@@ -278,7 +275,7 @@ void FnAdd(const TCall& call) {
             return;
         }
     }
-    call.ResultNumber(call.Number(0) + call.Number(1));
+    call.ResultDecimal(Add(call.Decimal(0), call.Decimal(1)));
 }
 
 void FnSubtract(const TCall& call) {
@@ -302,15 +299,40 @@ void FnSubtract(const TCall& call) {
             return;
         }
     }
-    call.ResultNumber(call.Number(0) - call.Number(1));
+    call.ResultDecimal(Subtract(call.Decimal(0), call.Decimal(1)));
+}
+
+// Dates take no part in multiplication and division.
+void RequireNoDates(const TCall& call) {
+    for (int i = 0; i < 2; ++i) {
+        if (call.Date(i)) {
+            Fail(932, "inconsistent datatypes: expected NUMBER got DATE");
+        }
+    }
+}
+
+void FnMultiply(const TCall& call) {
+    if (call.IsInteger(0) && call.IsInteger(1)) {
+        int64_t product = 0;
+        if (!__builtin_mul_overflow(call.Integer(0), call.Integer(1), &product)) {
+            call.ResultInteger(product);
+            return;
+        }
+    }
+    RequireNoDates(call);
+    call.ResultDecimal(Multiply(call.Decimal(0), call.Decimal(1)));
 }
 
 void FnDivide(const TCall& call) {
-    const double divisor = call.Number(1);
-    if (divisor == 0) {
-        Fail(1476, "divisor is equal to zero");
+    if (call.IsInteger(0) && call.IsInteger(1)) {
+        const int64_t divisor = call.Integer(1);
+        if (divisor != 0 && divisor != -1 && call.Integer(0) % divisor == 0) {
+            call.ResultInteger(call.Integer(0) / divisor);
+            return;
+        }
     }
-    call.ResultNumber(call.Number(0) / divisor);
+    RequireNoDates(call);
+    call.ResultDecimal(Divide(call.Decimal(0), call.Decimal(1)));
 }
 
 std::span<const TFunctionRegistration> NumberDateFunctions() {
@@ -354,6 +376,7 @@ std::span<const TFunctionRegistration> NumberDateFunctions() {
         // The operators with Oracle's date arithmetic and division.
         Internal("QM_ADD", 2, 2, FnAdd, kAnyNull),
         Internal("QM_SUBTRACT", 2, 2, FnSubtract, kAnyNull),
+        Internal("QM_MULTIPLY", 2, 2, FnMultiply, kAnyNull),
         Internal("QM_DIVIDE", 2, 2, FnDivide, kAnyNull),
     };
     return kTable;

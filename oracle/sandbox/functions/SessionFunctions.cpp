@@ -366,11 +366,14 @@ void FnCast(const TCall& call) {
         Fail(902, "invalid datatype");
     }
     if (type->IsNumeric()) {
-        double value = call.Number(0);
+        TDecimalNumber number = call.Decimal(0);
         if (type->Kind == TOracleTypeKind::Number && type->Scale) {
-            value = RoundHalfAway(value, *type->Scale);
+            number.Round(*type->Scale);
         }
-        call.ResultNumber(value);
+        if (call.Type(0) == SQLITE_TEXT && !number.IsExact()) {
+            throw InexactNumberError(number.ToText());
+        }
+        call.ResultDecimal(number);
     } else if (type->IsDateTime()) {
         const bool timestamp = type->Kind == TOracleTypeKind::Timestamp;
         call.ResultDate(call.TextAsDate(0, timestamp), timestamp ? 6 : 0);

@@ -16,6 +16,7 @@
 #include "oracle/sandbox/functions/SqlFunctions.h"
 #include "oracle/sandbox/sqlite/Sqlite.h"
 #include "oracle/sandbox/types/DateTime.h"
+#include "oracle/sandbox/types/DecimalArithmetic.h"
 #include "oracle/sandbox/types/DecimalNumber.h"
 #include "oracle/sandbox/types/OracleTypes.h"
 
@@ -118,6 +119,25 @@ public:
         return value;
     }
 
+    // A numeric argument as its decimal digits: a double as the shortest
+    // decimal that reads back as it (the number that was stored), a text
+    // as the number it writes (ORA-01722 when none).
+    TDecimalNumber Decimal(int i) const {
+        if (Type(i) == SQLITE_INTEGER) {
+            return DecimalOf(static_cast<int64_t>(sqlite3_value_int64(argv_[i])));
+        }
+        if (Type(i) == SQLITE_FLOAT) {
+            const double value = sqlite3_value_double(argv_[i]);
+            if (!std::isfinite(value)) {
+                Fail(1426, "numeric overflow");
+            }
+            return DecimalOf(value);
+        }
+        TDecimalNumber number;
+        NumberText(i, number);
+        return number;
+    }
+
     // A text argument as the decimal number it writes (ORA-01722 when none).
     void NumberText(int i, TDecimalNumber& number) const {
         const auto parsed = ParseDecimal(NumericText(i));
@@ -187,6 +207,15 @@ public:
         }
     }
     void ResultInteger(int64_t value) const { sqlite3_result_int64(context_, value); }
+    // A number in the form the sandbox keeps it.
+    void ResultDecimal(const TDecimalNumber& value) const {
+        const TStoredNumber stored = StoredNumberOf(value);
+        if (const auto* integer = std::get_if<int64_t>(&stored)) {
+            sqlite3_result_int64(context_, *integer);
+        } else {
+            sqlite3_result_double(context_, std::get<double>(stored));
+        }
+    }
     void ResultDate(const TDateTime& value, int fraction = 0) const {
         if (!IsValidDateTime(value)) {
             Fail(1841, "(full) year must be between -4713 and +9999, and not be 0");
@@ -216,8 +245,5 @@ private:
     sqlite3_value** argv_;
     TFunctionSession* session_;
 };
-
-// Rounds half away from zero, as Oracle's ROUND.
-double RoundHalfAway(double value, int64_t digits);
 
 }  // namespace quillmark::sandbox::functions

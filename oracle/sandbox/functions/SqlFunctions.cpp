@@ -163,10 +163,15 @@ void RegisterSqlFunctions(sqlite3* db, TFunctionSession* session) {
                     db, sqlite3_create_function_v2(db, name.c_str(), function.SqliteArguments(),
                                                    flags, registration, Trampoline, nullptr,
                                                    nullptr, DestroyRegistration));
+            } else if (function.Steps.Value != nullptr) {
+                CheckRegistration(db, sqlite3_create_window_function(
+                                          db, name.c_str(), function.SqliteArguments(), SQLITE_UTF8,
+                                          session, function.Steps.Step, function.Steps.Final,
+                                          function.Steps.Value, function.Steps.Inverse, nullptr));
             } else if (function.Steps.Step != nullptr) {
                 CheckRegistration(
                     db, sqlite3_create_function_v2(
-                            db, name.c_str(), function.SqliteArguments(), SQLITE_UTF8, nullptr,
+                            db, name.c_str(), function.SqliteArguments(), SQLITE_UTF8, session,
                             nullptr, function.Steps.Step, function.Steps.Final, nullptr));
             }
         }

@@ -1148,20 +1148,15 @@ void TSqlTranslator::WriteBinary(TWriter& out, const TExpr& expr) {
         out << ")";
         return;
     }
-    if (op == "+" || op == "-") {
-        const bool numbers = HintOf(*expr.Args[0]) == TTypeHint::Number &&
-                             HintOf(*expr.Args[1]) == TTypeHint::Number;
-        if (!numbers) {
-            out << (op == "+" ? "QM_ADD(" : "QM_SUBTRACT(");
-            WriteExpr(out, *expr.Args[0]);
-            out << ", ";
-            WriteExpr(out, *expr.Args[1]);
-            out << ")";
-            return;
-        }
-    }
-    if (op == "/") {
-        out << "QM_DIVIDE(";
+    // Arithmetic on decimal digits, with Oracle's date rules (see
+    // DecimalArithmetic.h): SQLite's own operators would compute in doubles.
+    const char* arithmetic = op == "+"   ? "QM_ADD("
+                             : op == "-" ? "QM_SUBTRACT("
+                             : op == "*" ? "QM_MULTIPLY("
+                             : op == "/" ? "QM_DIVIDE("
+                                         : nullptr;
+    if (arithmetic != nullptr) {
+        out << arithmetic;
         WriteExpr(out, *expr.Args[0]);
         out << ", ";
         WriteExpr(out, *expr.Args[1]);

@@ -83,12 +83,42 @@ TNumberModel ReadModel(std::string_view format) {
     return model;
 }
 
+// The magnitude rounded half away from zero to Fraction places, written
+// with that many places: "0.50", "12".
+std::string FixedDigits(TDecimalNumber value, int fraction) {
+    value.Round(fraction);
+    value.Negative = false;
+    const int size = static_cast<int>(value.Digits.size());
+    std::string whole = "0";
+    std::string places(static_cast<std::size_t>(fraction), '0');
+    for (int i = 0; i < size; ++i) {
+        // Digit i stands for 10^(Exponent - 1 - i).
+        const int power = value.Exponent - 1 - i;
+        if (power >= 0) {
+            if (whole == "0") {
+                whole = std::string(static_cast<std::size_t>(power + 1), '0');
+            }
+            whole[whole.size() - 1 - static_cast<std::size_t>(power)] =
+                value.Digits[static_cast<std::size_t>(i)];
+        } else if (-power <= fraction) {
+            places[static_cast<std::size_t>(-power - 1)] =
+                value.Digits[static_cast<std::size_t>(i)];
+        }
+    }
+    return fraction > 0 ? whole + "." + places : whole;
+}
+
 }  // namespace
 
 std::string FormatNumber(double value, std::string_view format, char decimalChar, char groupChar) {
+    return FormatNumber(DecimalOf(value), format, decimalChar, groupChar);
+}
+
+std::string FormatNumber(const TDecimalNumber& value, std::string_view format, char decimalChar,
+                         char groupChar) {
     const TNumberModel model = ReadModel(format);
-    const bool negative = value < 0;
-    const double magnitude = std::fabs(value);
+    const bool negative = value.Negative;
+    const double magnitude = std::fabs(value.AsDouble());
     std::string body;
     if (model.Hex) {
         if (negative || magnitude != std::trunc(magnitude)) {
@@ -141,10 +171,7 @@ std::string FormatNumber(double value, std::string_view format, char decimalChar
             c = ascii::Upper(c);
         }
     } else {
-        char buffer[400];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                           std::chars_format::fixed, fractionDigits);
-        std::string digits(buffer, written.ptr);
+        const std::string digits = FixedDigits(value, fractionDigits);
         const std::size_t point = digits.find('.');
         std::string integerDigits = digits.substr(0, point);
         const std::string fractionText =

@@ -5,11 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "oracle/sandbox/types/DecimalNumber.h"
+
 namespace quillmark::sandbox {
 
 // TO_CHAR(Value, Format); a value too wide for the format gives "#"
 // characters as Oracle does. D and G write the session's decimal and
 // group characters. Raises ORA-01481 for an invalid format.
+// The value is rounded in decimal digits (1.005 with "0.00" is 1.01).
+std::string FormatNumber(const TDecimalNumber& value, std::string_view format,
+                         char decimalChar = '.', char groupChar = ',');
 std::string FormatNumber(double value, std::string_view format, char decimalChar = '.',
                          char groupChar = ',');
 

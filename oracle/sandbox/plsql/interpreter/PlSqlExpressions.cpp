@@ -383,27 +383,13 @@ TOracleValue TInterpreter::EvalBinary(const TPlSqlExpr& expr, TScope& scope) {
                 return TOracleValue(result);
             }
         }
-        const double x = Number(a);
-        const double y = Number(b);
-        if (op == "+") {
-            return NormalNumber(x + y);
-        }
-        if (op == "-") {
-            return NormalNumber(x - y);
-        }
-        if (op == "*") {
-            return NormalNumber(x * y);
-        }
         if (op == "**") {
-            return NormalNumber(std::pow(x, y));
+            return NormalNumber(std::pow(Number(a), Number(b)));
         }
-        if (op == "/") {
-            if (y == 0) {
-                throw PredefinedException(1476);
-            }
-            return NormalNumber(x / y);
+        if (op == "/" && Number(b) == 0) {
+            throw PredefinedException(1476);
         }
-        return y == 0 ? NormalNumber(x) : NormalNumber(std::fmod(x, y));
+        return DecimalArithmetic(op, a, b);
     }
     return EvalInSql(expr, scope);
 }

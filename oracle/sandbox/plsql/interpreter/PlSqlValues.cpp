@@ -6,6 +6,7 @@
 #include "oracle/LobLocator.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlErrors.h"
 #include "oracle/sandbox/types/DateTime.h"
+#include "oracle/sandbox/types/DecimalArithmetic.h"
 #include "oracle/sandbox/types/OracleTypes.h"
 
 namespace quillmark::sandbox::plsql {
@@ -72,6 +73,37 @@ TOracleValue NormalNumber(double value) {
     double rounded = value;
     TextToNumber(NumberToText(value), rounded);
     return TOracleValue(rounded);
+}
+
+namespace {
+
+TDecimalNumber DecimalOfValue(const TOracleValue& value) {
+    if (value.IsInteger()) {
+        return DecimalOf(value.AsInteger());
+    }
+    const double number = value.AsFloat();
+    if (!std::isfinite(number)) {
+        throw TPlSqlException::Oracle(1426, "numeric overflow");
+    }
+    return DecimalOf(number);
+}
+
+}  // namespace
+
+TOracleValue DecimalArithmetic(const std::string& op, const TOracleValue& a,
+                               const TOracleValue& b) {
+    const TDecimalNumber x = DecimalOfValue(a);
+    const TDecimalNumber y = DecimalOfValue(b);
+    const TDecimalNumber result = op == "+"   ? Add(x, y)
+                                  : op == "-" ? Subtract(x, y)
+                                  : op == "*" ? Multiply(x, y)
+                                  : op == "/" ? Divide(x, y)
+                                              : Remainder(x, y);
+    const TStoredNumber stored = StoredNumberOf(result);
+    if (const auto* integer = std::get_if<int64_t>(&stored)) {
+        return TOracleValue(*integer);
+    }
+    return TOracleValue(std::get<double>(stored));
 }
 
 TOracleValue ValueNumber(const TOracleValue& value) {

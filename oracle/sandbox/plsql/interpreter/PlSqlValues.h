@@ -45,6 +45,9 @@ TOracleValue ValueNumber(const TOracleValue& value);
 // A double with the noise of binary arithmetic removed; whole numbers as integers.
 TOracleValue NormalNumber(double value);
 bool IsNumeric(const TOracleValue& value);
+// A + - * / MOD REM B for two numbers, on their decimal digits as SQL
+// computes them (0.1 + 0.2 is 0.3).
+TOracleValue DecimalArithmetic(const std::string& op, const TOracleValue& a, const TOracleValue& b);
 // The value as a variable of the type holds it; ORA-06502 when it cannot.
 TOracleValue ConvertTo(const TPlType& type, const TOracleValue& value);
 // -1, 0, 1; nothing when either side is Null. Texts compared with numbers
