@@ -130,6 +130,61 @@ TEST_F(TableDdlTest, IndexesAndKeysBetweenTables) {
     EXPECT_EQ(Error("DROP INDEX orders_by_item").ErrorCode(), 1418);
 }
 
+TEST_F(TableDdlTest, UniqueKeysOfSeveralColumnsRefuseEqualRowsWithANullPart) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Statements;
+        const char* Failing;  // the statement that fails with ORA-00001; none when empty
+    };
+    const TCase cases[] = {
+        {"equal non-null part, other part null",
+         {"CREATE TABLE k (a NUMBER, b VARCHAR2(5), CONSTRAINT k_ab UNIQUE (a, b))",
+          "INSERT INTO k VALUES (1, NULL)"},
+         "INSERT INTO k VALUES (1, NULL)"},
+        {"the null part in the other column",
+         {"CREATE TABLE k (a NUMBER, b VARCHAR2(5), CONSTRAINT k_ab UNIQUE (a, b))",
+          "INSERT INTO k VALUES (NULL, 'x')"},
+         "INSERT INTO k VALUES (NULL, 'x')"},
+        {"an UPDATE that makes a duplicate",
+         {"CREATE TABLE k (a NUMBER, b VARCHAR2(5), CONSTRAINT k_ab UNIQUE (a, b))",
+          "INSERT INTO k VALUES (1, NULL)", "INSERT INTO k VALUES (2, NULL)"},
+         "UPDATE k SET a = 1 WHERE a = 2"},
+        {"every part null is no key",
+         {"CREATE TABLE k (a NUMBER, b VARCHAR2(5), CONSTRAINT k_ab UNIQUE (a, b))",
+          "INSERT INTO k VALUES (NULL, NULL)", "INSERT INTO k VALUES (NULL, NULL)"},
+         ""},
+        {"a null differs from a value",
+         {"CREATE TABLE k (a NUMBER, b NUMBER, CONSTRAINT k_ab UNIQUE (a, b))",
+          "INSERT INTO k VALUES (1, NULL)", "INSERT INTO k VALUES (1, 0)",
+          "INSERT INTO k VALUES (0, NULL)", "INSERT INTO k VALUES (NULL, 1)"},
+         ""},
+        {"a key added by ALTER TABLE",
+         {"CREATE TABLE k (a NUMBER, b VARCHAR2(5))", "INSERT INTO k VALUES (1, NULL)",
+          "ALTER TABLE k ADD CONSTRAINT k_ab UNIQUE (a, b)"},
+         "INSERT INTO k VALUES (1, NULL)"},
+        {"a table changed after the key",
+         {"CREATE TABLE k (a NUMBER, b VARCHAR2(5), CONSTRAINT k_ab UNIQUE (a, b))",
+          "INSERT INTO k VALUES (1, NULL)", "ALTER TABLE k ADD (c NUMBER)",
+          "ALTER TABLE k RENAME COLUMN b TO bb"},
+         "INSERT INTO k VALUES (1, NULL, 5)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RunAll(c.Statements);
+        if (*c.Failing != '\0') {
+            EXPECT_STREQ(Error(c.Failing).what(),
+                         "ORA-00001: unique constraint (SCOTT.K_AB) violated");
+        }
+        Run("DROP TABLE k");
+    }
+    // Existing rows that break the key.
+    RunAll({"CREATE TABLE k (a NUMBER, b VARCHAR2(5))", "INSERT INTO k VALUES (1, NULL)",
+            "INSERT INTO k VALUES (1, NULL)"});
+    EXPECT_EQ(Error("ALTER TABLE k ADD CONSTRAINT k_ab UNIQUE (a, b)").ErrorCode(), 2299);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM user_constraints WHERE table_name = 'K'"), "0");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM k"), "2");
+}
+
 TEST_F(TableDdlTest, CyrillicTextsAndLobsRoundTrip) {
     // «Привет» in Windows-1251.
     const std::string hello = "\xCF\xF0\xE8\xE2\xE5\xF2";

@@ -164,6 +164,56 @@ std::string TTableDdl::IndexSql(const TTableModel& model, const TIndexRecord& in
     return sql + ")";
 }
 
+namespace {
+
+// SQLite's UNIQUE takes every row with a NULL in its key as distinct;
+// Oracle refuses two rows whose non-null parts are equal and whose other
+// parts are all NULL ((1, NULL) twice), and keeps no key for a row with
+// every part NULL. Beside the UNIQUE (which holds the rows without a NULL
+// part), an index over each part and whether it is NULL, of the rows with
+// some but not all parts NULL, holds those. Nothing for a single column or
+// a disabled constraint.
+std::string NullPartKeySql(const std::string& schema, const std::string& table,
+                           const TConstraintRecord& constraint) {
+    if (constraint.Type != "U" || constraint.Disabled || constraint.Columns.size() < 2) {
+        return {};
+    }
+    std::string parts;
+    std::string someNull;
+    std::string someValue;
+    for (const std::string& column : constraint.Columns) {
+        const std::string name = QuoteIdentifier(column);
+        parts += (parts.empty() ? "" : ", ") + ("ifnull(" + name + ", 0), " + name + " IS NULL");
+        someNull += (someNull.empty() ? "" : " OR ") + name + " IS NULL";
+        someValue += (someValue.empty() ? "" : " OR ") + name + " IS NOT NULL";
+    }
+    return "CREATE UNIQUE INDEX " + schema + "." +
+           QuoteIdentifier(std::string(kNullPartKeyPrefix) + constraint.Name) + " ON " +
+           QuoteIdentifier(table) + " (" + parts + ") WHERE (" + someNull + ") AND (" + someValue +
+           ")";
+}
+
+}  // namespace
+
+void TTableDdl::CreateNullPartKeys(const TTableModel& model) {
+    const std::string schema = session_.Connection().AttachSchema(model.Object.Owner);
+    for (const TConstraintRecord& constraint : model.Constraints) {
+        const std::string sql = NullPartKeySql(schema, model.Object.Name, constraint);
+        if (sql.empty()) {
+            continue;
+        }
+        try {
+            session_.Db().Exec(sql);
+        } catch (const ESqliteError& error) {
+            if (error.ExtendedCode() != SQLITE_CONSTRAINT_UNIQUE) {
+                throw;
+            }
+            throw OraError(2299, "cannot validate (" + model.Object.Owner + "." + constraint.Name +
+                                     ") - duplicate keys found");
+        }
+    }
+}
+
 TConstraintRecord TTableDdl::MakeConstraint(const TConstraintClause& clause, TTableModel& model) {
     TSandboxCatalog& catalog = session_.Catalog();
     TConstraintRecord constraint;
@@ -430,6 +480,7 @@ void TTableDdl::CreateTable(TTokenStream& tokens) {
     }
     const std::string sqlName = SqlName(model.Object.Owner, model.Object.Name);
     session_.Db().Exec(CreateSql(sqlName, model));
+    CreateNullPartKeys(model);
     if (!selectSql.empty()) {
         std::vector<std::string> names;
         for (const TColumnDefinition& column : model.Columns) {
@@ -511,6 +562,7 @@ void TTableDdl::Rebuild(const TTableModel& old, const TTableModel& updated,
     for (const TIndexRecord& index : updated.Indexes) {
         db.Exec(IndexSql(updated, index));
     }
+    CreateNullPartKeys(updated);
     for (const TConstraintRecord& constraint : updated.Constraints) {
         if (constraint.Type == "R" && !constraint.Disabled) {
             CheckForeignKeys(owner, updated.Object.Name, constraint.Name);

@@ -56,6 +56,9 @@ private:
     std::string ColumnSql(const TTableModel& model, const TColumnDefinition& column);
     std::string CreateSql(const std::string& sqlName, const TTableModel& model);
     std::string IndexSql(const TTableModel& model, const TIndexRecord& index);
+    // Creates the indexes that hold the unique keys of several columns
+    // against rows with a NULL part (see NullPartKeySql).
+    void CreateNullPartKeys(const TTableModel& model);
     TConstraintRecord MakeConstraint(const TConstraintClause& clause, TTableModel& model);
     void AddColumnClause(TTableModel& model, const TColumnClause& clause);
     // Replaces the SQLite table by one made from New, filling each column

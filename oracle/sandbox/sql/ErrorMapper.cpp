@@ -110,6 +110,9 @@ EOracleError MapSqliteError(const ESqliteError& error, const TErrorContext& cont
             // «index 'NAME'» for an index on expressions.
             if (detail.rfind("index '", 0) == 0 && detail.size() > 8) {
                 name = detail.substr(7, detail.size() - 8);
+                if (name.rfind(kNullPartKeyPrefix, 0) == 0) {
+                    name.erase(0, kNullPartKeyPrefix.size());
+                }
             } else if (context.UniqueConstraint) {
                 name = context.UniqueConstraint(detail.substr(0, dot), detail);
             }

@@ -4,12 +4,17 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "oracle/OracleError.h"
 #include "oracle/sandbox/sql/SqlTranslator.h"
 #include "oracle/sandbox/sqlite/Sqlite.h"
 
 namespace quillmark::sandbox {
+
+// The SQLite name of the index that holds a unique key of several columns
+// against rows with a NULL part is this prefix and the constraint's name.
+inline constexpr std::string_view kNullPartKeyPrefix = "QM$U$";
 
 // What the mapper knows about the failing statement.
 struct TErrorContext {
