@@ -130,6 +130,46 @@ TEST_F(TableDdlTest, IndexesAndKeysBetweenTables) {
     EXPECT_EQ(Error("DROP INDEX orders_by_item").ErrorCode(), 1418);
 }
 
+TEST_F(TableDdlTest, ModifyOfAColumnWithDataFollowsOraclesRules) {
+    struct TCase {
+        const char* Column;   // its declaration
+        const char* Value;    // the row's value
+        const char* NewType;  // MODIFY to
+        int ErrorCode;        // 0: changed, the value kept as Expected
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"NUMBER(5,1)", "1.5", "NUMBER(5)", 1440, ""},
+        {"NUMBER(6,3)", "216.645", "NUMBER(6,2)", 1440, ""},
+        {"NUMBER(4,1)", "12.5", "NUMBER(3,1)", 1440, ""},
+        {"NUMBER", "1.25", "NUMBER(10,2)", 1440, ""},
+        {"NUMBER", "7", "NUMBER(38)", 1440, ""},
+        {"NUMBER(5,2)", "NULL", "NUMBER(3,1)", 0, "<null>"},
+        {"NUMBER(5,2)", "1.25", "NUMBER(7,2)", 0, "1.25"},
+        {"NUMBER(5)", "12345", "NUMBER", 0, "12345"},
+        {"INTEGER", "42", "NUMBER(38,2)", 0, "42"},
+        {"NUMBER(5)", "1", "DATE", 1439, ""},
+        {"VARCHAR2(10)", "'abcdef'", "VARCHAR2(5)", 1441, ""},
+        {"VARCHAR2(10)", "'abc'", "VARCHAR2(5)", 0, "abc"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Column) + " -> " + c.NewType);
+        RunAll({std::string("CREATE TABLE m (c ") + c.Column + ")",
+                std::string("INSERT INTO m VALUES (") + c.Value + ")"});
+        const std::string modify = std::string("ALTER TABLE m MODIFY c ") + c.NewType;
+        if (c.ErrorCode != 0) {
+            EXPECT_EQ(Error(modify).ErrorCode(), c.ErrorCode);
+        } else {
+            Run(modify);
+            EXPECT_EQ(Value("SELECT c FROM m"), c.Expected);
+        }
+        Run("DROP TABLE m");
+    }
+    RunAll({"CREATE TABLE m (c NUMBER)", "INSERT INTO m VALUES (NULL)"});
+    EXPECT_STREQ(Error("ALTER TABLE m MODIFY c NUMBER NOT NULL").what(),
+                 "ORA-02296: cannot enable (SCOTT.) - null values found");
+}
+
 TEST_F(TableDdlTest, UniqueKeysOfSeveralColumnsRefuseEqualRowsWithANullPart) {
     struct TCase {
         const char* Name;

@@ -195,6 +195,27 @@ std::string NullPartKeySql(const std::string& schema, const std::string& table,
 
 }  // namespace
 
+namespace {
+
+// NUMBER without a precision holds any number of digits at any scale;
+// NUMBER(p) and INTEGER have scale 0, NUMBER(*,s) 38 digits.
+bool DecreasesPrecisionOrScale(const TOracleType& from, const TOracleType& to) {
+    constexpr int kAnyPrecision = 1000;
+    constexpr int kAnyScale = 1000;
+    auto precision = [](const TOracleType& type) {
+        if (!type.Precision) {
+            return type.Scale ? 38 : kAnyPrecision;
+        }
+        return *type.Precision > 0 ? *type.Precision : 38;
+    };
+    auto scale = [](const TOracleType& type) {
+        return type.Scale ? *type.Scale : (type.Precision ? 0 : kAnyScale);
+    };
+    return precision(to) < precision(from) || scale(to) < scale(from);
+}
+
+}  // namespace
+
 void TTableDdl::CreateNullPartKeys(const TTableModel& model) {
     const std::string schema = session_.Connection().AttachSchema(model.Object.Owner);
     for (const TConstraintRecord& constraint : model.Constraints) {
@@ -967,6 +988,13 @@ void TTableDdl::ModifyColumn(TAlterPlan& plan, const TColumnClause& clause) {
                                  !(clause.Type.IsCharacter() && column.Type.IsCharacter());
         if (kindChanged && HasRows(plan, quoted + " IS NOT NULL")) {
             throw OraError(1439, "column to be modified must be empty to change datatype",
+                           clause.Name.Pos.Line, clause.Name.Pos.Column);
+        }
+        if (!kindChanged && clause.Type.Kind == TOracleTypeKind::Number &&
+            DecreasesPrecisionOrScale(column.Type, clause.Type) &&
+            HasRows(plan, quoted + " IS NOT NULL")) {
+            throw OraError(1440,
+                           "column to be modified must be empty to decrease precision or scale",
                            clause.Name.Pos.Line, clause.Name.Pos.Column);
         }
         if (clause.Type.IsCharacter() && clause.Type.Length > 0 &&
