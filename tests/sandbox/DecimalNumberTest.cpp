@@ -60,6 +60,11 @@ TEST_F(DecimalNumberTest, ScriptsGiveOraclesResults) {
          "FROM ledger WHERE account = 'A' ORDER BY id",
          {{"0.1", "0.1", "0"}, {"0.3", "0.3", "0"}, {"-0.1", "0", "0"}}},
         {"average", kLedger, "SELECT AVG(amount) FROM ledger WHERE amount > 0", {{"0.15"}}},
+        {"sums of far apart scales",
+         {},
+         "SELECT SUM(v), SUM(-v), 1000000 + 0.000001 FROM (SELECT 0.000001 v FROM dual "
+         "UNION ALL SELECT 1000000 FROM dual UNION ALL SELECT 0.5 FROM dual)",
+         {{"1000000.500001", "-1000000.500001", "1000000.000001"}}},
         {"sum is exact for the decimal and not for the binary value",
          {},
          "SELECT CASE WHEN 0.1 + 0.2 = 0.3 THEN 'TRUE' ELSE 'FALSE' END, 0.3 - 0.1, "
@@ -177,6 +182,42 @@ TEST(DecimalArithmeticTest, RoundsToOraclesDigits) {
                                                     : Remainder(a, b);
         EXPECT_EQ(result.ToText(), c.Expected);
     }
+}
+
+TEST(DecimalArithmeticTest, ShortDecimalsAreTheStoredNumbersDigits) {
+    struct TCase {
+        double Value;
+        bool Fits;
+        int64_t Coefficient;
+        int Scale;
+    };
+    const TCase cases[] = {
+        {0.1, true, 1, 1},
+        {-0.001, true, -1, 3},
+        {1.5e-7, true, 15, 8},
+        {123456.789, true, 123456789, 3},
+        {1e-18, true, 1, 18},
+        {1e15, true, 1000000000000000, 0},
+        {1e-19, false, 0, 0},
+        {1e20, false, 0, 0},
+        {0.1 + 0.2, true, 30000000000000004, 17},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Value);
+        const auto decimal = ShortDecimalOf(c.Value);
+        ASSERT_EQ(decimal.has_value(), c.Fits);
+        if (c.Fits) {
+            EXPECT_EQ(decimal->Coefficient, c.Coefficient);
+            EXPECT_EQ(decimal->Scale, c.Scale);
+        }
+    }
+    // The sum of the short decimals of 0.1 and 0.2 is stored as the double of 0.3.
+    const auto sum = AddShort(*ShortDecimalOf(0.1), *ShortDecimalOf(0.2));
+    ASSERT_TRUE(sum.has_value());
+    EXPECT_EQ(StoredNumberOf(*sum), TStoredNumber(0.3));
+    EXPECT_EQ(StoredNumberOf(*AddShort({3, 1}, {3, 1}, -1)), TStoredNumber(int64_t{0}));
+    EXPECT_FALSE(AddShort({INT64_MAX, 0}, {1, 0}).has_value());
+    EXPECT_FALSE(StoredNumberOf(TShortDecimal{1234567890123456, 3}).has_value());
 }
 
 TEST(DecimalArithmeticTest, ComparesByValue) {

@@ -131,12 +131,13 @@ void NumberFinal(sqlite3_context* context) {
 
 // ---- SUM and AVG on decimal digits ----
 
-// The sum of a window's values: a 64-bit integer while every value and the
-// sum are one, decimal digits from the first that is not.
+// The sum of a window's values: a short decimal while every value and the
+// sum are one (whole numbers and short decimals of at most 18 places),
+// decimal digits from the first that is not.
 struct TSumState {
     int64_t Count = 0;
-    bool Whole = true;
-    int64_t Integer = 0;
+    bool Short = true;
+    TShortDecimal ShortSum;
     TDecimalNumber Decimal;
 };
 
@@ -159,19 +160,14 @@ void SumStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     try {
         state.Count += Sign;
-        if (state.Whole && call.IsInteger(0)) {
-            const int64_t value = call.Integer(0);
-            int64_t next = 0;
-            const bool overflow = Sign > 0 ? __builtin_add_overflow(state.Integer, value, &next)
-                                           : __builtin_sub_overflow(state.Integer, value, &next);
-            if (!overflow) {
-                state.Integer = next;
+        if (state.Short) {
+            const auto value = call.ShortDecimal(0);
+            if (const auto sum = value ? AddShort(state.ShortSum, *value, Sign) : std::nullopt) {
+                state.ShortSum = *sum;
                 return;
             }
-        }
-        if (state.Whole) {
-            state.Whole = false;
-            state.Decimal = DecimalOf(state.Integer);
+            state.Short = false;
+            state.Decimal = DecimalOf(state.ShortSum);
         }
         const TDecimalNumber value = call.Decimal(0);
         state.Decimal = Sign > 0 ? Add(state.Decimal, value) : Subtract(state.Decimal, value);
@@ -192,11 +188,13 @@ void SumValue(sqlite3_context* context) {
     }
     const TCall call(context, 0, nullptr, nullptr);
     try {
-        if (state->Whole && !Average) {
-            call.ResultInteger(state->Integer);
-            return;
+        if (state->Short && !Average) {
+            if (const auto stored = StoredNumberOf(state->ShortSum)) {
+                call.ResultStored(*stored);
+                return;
+            }
         }
-        const TDecimalNumber sum = state->Whole ? DecimalOf(state->Integer) : state->Decimal;
+        const TDecimalNumber sum = state->Short ? DecimalOf(state->ShortSum) : state->Decimal;
         call.ResultDecimal(Average ? Divide(sum, DecimalOf(state->Count)) : sum);
     } catch (const TFunctionError& error) {
         FailFunctionCall(context, error.Fault);

@@ -255,6 +255,19 @@ void FnExtract(const TCall& call) {
 
 // ---- Operators ----
 
+// A + B (Sign 1) or A - B (Sign -1) of two stored numbers of at most 18
+// places by the short decimal fast path; false when it does not apply.
+bool AddShortNumbers(const TCall& call, int sign) {
+    const auto a = call.ShortDecimal(0);
+    const auto b = a ? call.ShortDecimal(1) : std::nullopt;
+    const auto sum = b ? AddShort(*a, *b, sign) : std::nullopt;
+    const auto stored = sum ? StoredNumberOf(*sum) : std::nullopt;
+    if (stored) {
+        call.ResultStored(*stored);
+    }
+    return stored.has_value();
+}
+
 // Date arithmetic: date + days, days + date, date - days, date - date.
 void FnAdd(const TCall& call) {
     const auto a = call.Date(0);
@@ -275,7 +288,9 @@ void FnAdd(const TCall& call) {
             return;
         }
     }
-    call.ResultDecimal(Add(call.Decimal(0), call.Decimal(1)));
+    if (!AddShortNumbers(call, 1)) {
+        call.ResultDecimal(Add(call.Decimal(0), call.Decimal(1)));
+    }
 }
 
 void FnSubtract(const TCall& call) {
@@ -299,7 +314,9 @@ void FnSubtract(const TCall& call) {
             return;
         }
     }
-    call.ResultDecimal(Subtract(call.Decimal(0), call.Decimal(1)));
+    if (!AddShortNumbers(call, -1)) {
+        call.ResultDecimal(Subtract(call.Decimal(0), call.Decimal(1)));
+    }
 }
 
 // Dates take no part in multiplication and division.

@@ -138,6 +138,18 @@ public:
         return number;
     }
 
+    // A stored number argument as a short decimal (the fast path of + and
+    // -); nothing for a text or a number that does not fit.
+    std::optional<TShortDecimal> ShortDecimal(int i) const {
+        if (Type(i) == SQLITE_INTEGER) {
+            return ShortDecimalOf(static_cast<int64_t>(sqlite3_value_int64(argv_[i])));
+        }
+        if (Type(i) == SQLITE_FLOAT) {
+            return ShortDecimalOf(sqlite3_value_double(argv_[i]));
+        }
+        return std::nullopt;
+    }
+
     // A text argument as the decimal number it writes (ORA-01722 when none).
     void NumberText(int i, TDecimalNumber& number) const {
         const auto parsed = ParseDecimal(NumericText(i));
@@ -208,8 +220,8 @@ public:
     }
     void ResultInteger(int64_t value) const { sqlite3_result_int64(context_, value); }
     // A number in the form the sandbox keeps it.
-    void ResultDecimal(const TDecimalNumber& value) const {
-        const TStoredNumber stored = StoredNumberOf(value);
+    void ResultDecimal(const TDecimalNumber& value) const { ResultStored(StoredNumberOf(value)); }
+    void ResultStored(const TStoredNumber& stored) const {
         if (const auto* integer = std::get_if<int64_t>(&stored)) {
             sqlite3_result_int64(context_, *integer);
         } else {

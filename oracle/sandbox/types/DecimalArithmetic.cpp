@@ -1,6 +1,8 @@
 #include "oracle/sandbox/types/DecimalArithmetic.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "oracle/sandbox/types/SandboxErrors.h"
@@ -285,6 +287,115 @@ void Truncate(TDecimalNumber& number, int scale) {
     }
     number = FromMagnitude(number.Negative, number.Digits.substr(0, static_cast<std::size_t>(keep)),
                            number.Exponent - keep);
+}
+
+namespace {
+
+constexpr int kShortScale = 18;
+
+constexpr int64_t PowerOfTen(int exponent) {
+    int64_t power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+// Coefficient x 10^Places; nothing on overflow.
+std::optional<int64_t> Scaled(int64_t coefficient, int places) {
+    int64_t result = coefficient;
+    for (int i = 0; i < places; ++i) {
+        if (__builtin_mul_overflow(result, int64_t{10}, &result)) {
+            return std::nullopt;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<TShortDecimal> ShortDecimalOf(double value) {
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const char* at = buffer;
+    const char* end = written.ptr;
+    const bool negative = at < end && *at == '-';
+    at += negative ? 1 : 0;
+    int64_t coefficient = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; at < end && *at != 'e'; ++at) {
+        if (*at == '.') {
+            point = true;
+            continue;
+        }
+        if (coefficient == 0 && *at == '0') {
+            fraction += point ? 1 : 0;
+            continue;
+        }
+        if (++digits > 17) {
+            return std::nullopt;
+        }
+        coefficient = coefficient * 10 + (*at - '0');
+        fraction += point ? 1 : 0;
+    }
+    int exponent = 0;
+    if (at < end) {
+        std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
+    }
+    int scale = fraction - exponent;
+    if (scale < 0) {
+        const auto whole = Scaled(coefficient, -scale);
+        if (!whole) {
+            return std::nullopt;
+        }
+        coefficient = *whole;
+        scale = 0;
+    }
+    if (scale > kShortScale) {
+        return std::nullopt;
+    }
+    return TShortDecimal{negative ? -coefficient : coefficient, scale};
+}
+
+std::optional<TShortDecimal> AddShort(TShortDecimal a, TShortDecimal b, int sign) {
+    const int scale = std::max(a.Scale, b.Scale);
+    const auto left = Scaled(a.Coefficient, scale - a.Scale);
+    const auto right = Scaled(b.Coefficient, scale - b.Scale);
+    int64_t result = 0;
+    if (!left || !right ||
+        (sign > 0 ? __builtin_add_overflow(*left, *right, &result)
+                  : __builtin_sub_overflow(*left, *right, &result))) {
+        return std::nullopt;
+    }
+    return TShortDecimal{result, scale};
+}
+
+std::optional<TStoredNumber> StoredNumberOf(TShortDecimal number) {
+    while (number.Scale > 0 && number.Coefficient % 10 == 0) {
+        number.Coefficient /= 10;
+        --number.Scale;
+    }
+    if (number.Scale == 0) {
+        return number.Coefficient;
+    }
+    constexpr int64_t kLimit = PowerOfTen(kExactDigits);
+    if (number.Coefficient >= kLimit || number.Coefficient <= -kLimit) {
+        return std::nullopt;
+    }
+    // Both are exact doubles, and one division rounds to the double
+    // nearest to the decimal.
+    return static_cast<double>(number.Coefficient) / static_cast<double>(PowerOfTen(number.Scale));
+}
+
+TDecimalNumber DecimalOf(TShortDecimal number) {
+    TDecimalNumber decimal = DecimalOf(number.Coefficient);
+    decimal.Exponent -= decimal.IsZero() ? 0 : number.Scale;
+    return decimal;
 }
 
 TStoredNumber StoredNumberOf(const TDecimalNumber& number) {

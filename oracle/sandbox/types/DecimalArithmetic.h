@@ -68,4 +68,23 @@ using TStoredNumber = std::variant<int64_t, double>;
 // number that no stored form holds.
 TStoredNumber StoredNumberOf(const TDecimalNumber& number);
 
+// The fast path of + and - and of SUM for short decimals: the number
+// Coefficient / 10^Scale, with at most 18 digits after the point.
+struct TShortDecimal {
+    int64_t Coefficient = 0;
+    int Scale = 0;
+};
+// The short decimal a stored number is: a whole number as it stands, a
+// double as its shortest decimal text; nothing when that does not fit.
+std::optional<TShortDecimal> ShortDecimalOf(double value);
+inline TShortDecimal ShortDecimalOf(int64_t value) {
+    return {value, 0};
+}
+// A + B or A - B (Sign -1); nothing when a coefficient would overflow.
+std::optional<TShortDecimal> AddShort(TShortDecimal a, TShortDecimal b, int sign = 1);
+// The stored form of a short decimal; nothing when it has more than 15
+// significant digits after all (then the decimal digits decide).
+std::optional<TStoredNumber> StoredNumberOf(TShortDecimal number);
+TDecimalNumber DecimalOf(TShortDecimal number);
+
 }  // namespace quillmark::sandbox
