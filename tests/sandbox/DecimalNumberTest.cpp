@@ -218,6 +218,11 @@ TEST(DecimalArithmeticTest, ShortDecimalsAreTheStoredNumbersDigits) {
     EXPECT_EQ(StoredNumberOf(*AddShort({3, 1}, {3, 1}, -1)), TStoredNumber(int64_t{0}));
     EXPECT_FALSE(AddShort({INT64_MAX, 0}, {1, 0}).has_value());
     EXPECT_FALSE(StoredNumberOf(TShortDecimal{1234567890123456, 3}).has_value());
+    // 1.1 * 1.1 and 0.000001 * 0.000000000001 (a scale beyond 18 places).
+    EXPECT_EQ(StoredNumberOf(*MultiplyShort({11, 1}, {11, 1})), TStoredNumber(1.21));
+    EXPECT_EQ(StoredNumberOf(*MultiplyShort({1, 6}, {1, 12})), TStoredNumber(1e-18));
+    EXPECT_FALSE(StoredNumberOf(*MultiplyShort({1, 9}, {1, 12})).has_value());
+    EXPECT_FALSE(MultiplyShort({INT64_MAX, 0}, {2, 0}).has_value());
 }
 
 TEST(DecimalArithmeticTest, ComparesByValue) {

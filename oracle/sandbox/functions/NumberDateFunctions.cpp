@@ -336,6 +336,13 @@ void FnMultiply(const TCall& call) {
             return;
         }
     }
+    const auto a = call.ShortDecimal(0);
+    const auto b = a ? call.ShortDecimal(1) : std::nullopt;
+    const auto product = b ? MultiplyShort(*a, *b) : std::nullopt;
+    if (const auto stored = product ? StoredNumberOf(*product) : std::nullopt) {
+        call.ResultStored(*stored);
+        return;
+    }
     RequireNoDates(call);
     call.ResultDecimal(Multiply(call.Decimal(0), call.Decimal(1)));
 }

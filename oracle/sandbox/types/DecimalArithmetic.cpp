@@ -375,6 +375,14 @@ std::optional<TShortDecimal> AddShort(TShortDecimal a, TShortDecimal b, int sign
     return TShortDecimal{result, scale};
 }
 
+std::optional<TShortDecimal> MultiplyShort(TShortDecimal a, TShortDecimal b) {
+    int64_t product = 0;
+    if (__builtin_mul_overflow(a.Coefficient, b.Coefficient, &product)) {
+        return std::nullopt;
+    }
+    return TShortDecimal{product, a.Scale + b.Scale};
+}
+
 std::optional<TStoredNumber> StoredNumberOf(TShortDecimal number) {
     while (number.Scale > 0 && number.Coefficient % 10 == 0) {
         number.Coefficient /= 10;
@@ -382,6 +390,9 @@ std::optional<TStoredNumber> StoredNumberOf(TShortDecimal number) {
     }
     if (number.Scale == 0) {
         return number.Coefficient;
+    }
+    if (number.Scale > kShortScale) {
+        return std::nullopt;
     }
     constexpr int64_t kLimit = PowerOfTen(kExactDigits);
     if (number.Coefficient >= kLimit || number.Coefficient <= -kLimit) {

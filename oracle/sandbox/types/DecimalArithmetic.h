@@ -82,6 +82,9 @@ inline TShortDecimal ShortDecimalOf(int64_t value) {
 }
 // A + B or A - B (Sign -1); nothing when a coefficient would overflow.
 std::optional<TShortDecimal> AddShort(TShortDecimal a, TShortDecimal b, int sign = 1);
+// A * B; its scale is the sum of theirs (up to 36). Nothing when the
+// coefficient would overflow.
+std::optional<TShortDecimal> MultiplyShort(TShortDecimal a, TShortDecimal b);
 // The stored form of a short decimal; nothing when it has more than 15
 // significant digits after all (then the decimal digits decide).
 std::optional<TStoredNumber> StoredNumberOf(TShortDecimal number);
