@@ -154,4 +154,20 @@ std::string HelpTopicForWord(std::string_view word) {
     return {};
 }
 
+std::vector<std::string> HelpTopics() {
+    std::vector<std::string> topics;
+    const auto add = [&topics](std::string topic) {
+        if (std::find(topics.begin(), topics.end(), topic) == topics.end()) {
+            topics.push_back(std::move(topic));
+        }
+    };
+    for (const TKindTopic& topic : kKindTopics) {
+        add(HelpTopicForKind(topic.Kind));
+    }
+    for (const TWordTopic& topic : kWordTopics) {
+        add(std::string(topic.Topic));
+    }
+    return topics;
+}
+
 }  // namespace quillmark

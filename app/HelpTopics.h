@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmark {
 
@@ -25,5 +26,8 @@ std::string HelpTopicForKind(int32_t kind);
 // word or its short form, a SET option, or a word that starts an SQL or
 // PL/SQL command; empty when the help has none.
 std::string HelpTopicForWord(std::string_view word);
+
+// Every entry the two look-ups above can give, each once.
+std::vector<std::string> HelpTopics();
 
 }  // namespace quillmark
