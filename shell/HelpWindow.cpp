@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@ THelpWindow::THelpWindow(const QString& directory, QWidget* parent)
     browser_->setObjectName(QStringLiteral("tbHelp"));
     browser_->setOpenExternalLinks(true);
     browser_->setSearchPaths({directory_});
+    browser_->document()->setDocumentMargin(12);
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -45,8 +47,8 @@ THelpWindow::THelpWindow(const QString& directory, QWidget* parent)
                                    QStringLiteral("Назад"), browser_, &QTextBrowser::backward);
     QAction* forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward),
                                       QStringLiteral("Вперёд"), browser_, &QTextBrowser::forward);
-    bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Содержание"),
-                   this, [this] { ShowTopic({}); });
+    bar->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                   QStringLiteral("Содержание"), this, [this] { ShowTopic({}); });
     back->setEnabled(false);
     forward->setEnabled(false);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);

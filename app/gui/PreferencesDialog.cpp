@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -290,11 +291,14 @@ QWidget* TPreferencesDialog::BuildJournalPage() {
     errorFileButton_ = NewBrowseButton(QStringLiteral("btnErrorFileName"));
     errorFilePath_ = NewPathLabel(QStringLiteral("lErrorFilePath"));
 
-    auto* log = new QFormLayout;
+    auto* log = new QGridLayout;
     log->setContentsMargins(20, 0, 0, 0);
-    log->addRow(QStringLiteral("Формат:"), cmbLogFormat_);
-    log->addRow(QStringLiteral("Имя:"), EditRow(cmbeLogName_, logNameButton_));
-    log->addRow(QString(), logNamePath_);
+    log->addWidget(new QLabel(QStringLiteral("Формат:")), 0, 0);
+    log->addWidget(cmbLogFormat_, 0, 1);
+    log->addWidget(new QLabel(QStringLiteral("Имя:")), 1, 0);
+    log->addLayout(EditRow(cmbeLogName_, logNameButton_), 1, 1);
+    log->addWidget(logNamePath_, 2, 1);
+    log->setColumnStretch(1, 1);
     auto* errors = new QVBoxLayout;
     errors->setContentsMargins(20, 0, 0, 0);
     errors->addLayout(EditRow(feErrorFileName_, errorFileButton_));
