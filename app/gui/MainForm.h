@@ -276,7 +276,8 @@ private:
     bool running_ = false;
     bool firstShown_ = false;
     TJournalPage* journalPage_ = nullptr;
-    // The viewer's settings store when the window has none.
+    // The settings store of the journal viewer and the preferences when the
+    // window has none.
     std::unique_ptr<TSettingsStore> journalStore_;
     std::unique_ptr<TJournalViewer> journalViewer_;
     shell::THelpWindow* help_ = nullptr;
