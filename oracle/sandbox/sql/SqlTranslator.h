@@ -132,6 +132,15 @@ public:
     TTranslation TranslateDelete(const TDelete& remove);
     // A MERGE becomes an UPDATE and an INSERT, run in this order.
     std::vector<TTranslation> TranslateMerge(const TMerge& merge);
+    // The rows a statement on a table with row triggers works on, one by
+    // one (see TranslateInsert and the others for the checks):
+    // INSERT: every column of the table in order, its value or default.
+    TTranslation TranslateInsertRows(const TInsert& insert);
+    // UPDATE: the rowid, every column's value before and the SET values in
+    // the order of the SET clause.
+    TTranslation TranslateUpdateRows(const TUpdate& update);
+    // DELETE: the rowid and every column's value.
+    TTranslation TranslateDeleteRows(const TDelete& remove);
     // A column default or check condition of a table in Schema.
     TTranslation TranslateStandaloneExpression(const TExpr& expr);
 
@@ -170,6 +179,11 @@ private:
     void WriteDmlCondition(TWriter& out, const TExpr* where);
     void WriteColumnValue(TWriter& out, const TExpr& value, const TColumnDefinition& column,
                           const TResolvedTable& table);
+    // The column's DEFAULT checked against it (NULL when it has none).
+    void WriteColumnDefault(TWriter& out, const TColumnDefinition& column,
+                            const TResolvedTable& table);
+    // «SELECT alias.rowid, alias."C1", ...» over every column of Table.
+    void WriteRowsHead(TWriter& out, const TResolvedTable& table, const std::string& alias);
     TResolvedTable ResolveDmlTarget(const TTableRef& target, TTranslation& result);
     std::string Heading(const TSelectItem& item) const;
     TTypeHint HintOf(const TExpr& expr) const;

@@ -134,6 +134,69 @@ void TInterpreter::RunEventTrigger(const TObjectRecord& object) {
     frames_.pop_back();
 }
 
+void TInterpreter::RunTableTrigger(const TObjectRecord& object, TTriggerRow& row) {
+    const std::shared_ptr<TPlSqlUnit> unit = LoadUnit(object, TSourcePos{}, nullptr);
+    const TTriggerDefinition& trigger = unit->Trigger;
+    if (trigger.Compound) {
+        throw Unsupported("compound triggers", trigger.Body ? trigger.Body->Pos : TSourcePos{});
+    }
+    TFrame frame;
+    frame.Unit = unit.get();
+    frame.TraceName = "\"" + object.Owner + "." + object.Name + "\"";
+    frames_.push_back(&frame);
+    triggerRow_ = &row;
+    newName_ = trigger.NewName.Empty() ? "NEW" : trigger.NewName.Name;
+    oldName_ = trigger.OldName.Empty() ? "OLD" : trigger.OldName.Name;
+    struct TRowReset {
+        TInterpreter& Interpreter;
+        ~TRowReset() {
+            Interpreter.triggerRow_ = nullptr;
+            Interpreter.rowNamesWithoutColon_ = false;
+            Interpreter.frames_.pop_back();
+        }
+    } reset{*this};
+    TScope root;
+    // Oracle counts a trigger's lines from its body.
+    int firstLine = 1;
+    if (trigger.Body) {
+        firstLine = trigger.Body->Pos.Line;
+    } else if (trigger.Call) {
+        firstLine = trigger.Call->Pos.Line;
+    }
+    frame.Line = firstLine;
+    try {
+        if (trigger.WhenFirst < trigger.WhenEnd && !row.Columns.empty()) {
+            TSqlStatement condition;
+            condition.FirstToken = trigger.WhenFirst;
+            condition.EndToken = trigger.WhenEnd;
+            std::vector<TOracleVariable> binds;
+            rowNamesWithoutColon_ = true;
+            const std::string text = SqlText(condition, *unit, root, binds);
+            rowNamesWithoutColon_ = false;
+            const auto cursor =
+                RunText("SELECT CASE WHEN " + text + " THEN 1 ELSE 0 END FROM dual", binds);
+            TOracleRow result;
+            if (!cursor->Fetch(result) || result.empty() || result[0].IsNull() ||
+                result[0].AsText() != "1") {
+                return;
+            }
+        }
+        if (trigger.Call) {
+            if (!TryCall(*trigger.Call, root, nullptr, true)) {
+                const TSourcePos pos = trigger.Call->Pos;
+                throw PlsError(pos, "PLS-00221: '" + trigger.Call->Parts.front().Name +
+                                        "' is not a procedure or is undefined");
+            }
+        } else if (trigger.Body) {
+            RunBlock(*trigger.Body, root);
+        }
+    } catch (TPlSqlException& error) {
+        error.AddTrace("ORA-06512: at " + frame.TraceName + ", line " +
+                       std::to_string(frame.Line - firstLine + 1));
+        throw;
+    }
+}
+
 void TInterpreter::CheckBreak() {
     if (session_.Connection().BreakRequested()) {
         throw CancelledError();

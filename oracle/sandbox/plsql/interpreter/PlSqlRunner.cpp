@@ -156,6 +156,13 @@ void TPlSqlRunner::RunEventTrigger(const TObjectRecord& trigger) {
     RunBlockWork(interpreter, [&] { interpreter.RunEventTrigger(trigger); });
 }
 
+void TPlSqlRunner::RunTableTrigger(const TObjectRecord& trigger, TTriggerRow& row) {
+    const TRecursion recursion;
+    std::vector<TOracleVariable> binds;
+    plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
+    RunBlockWork(interpreter, [&] { interpreter.RunTableTrigger(trigger, row); });
+}
+
 TOracleValue TPlSqlRunner::CallFunction(const std::vector<std::string>& name,
                                         const std::vector<TOracleValue>& arguments) {
     const TRecursion recursion;
