@@ -473,5 +473,24 @@ TEST_F(PlSqlTest, ALongSleepEndsWithABreakAndTheSessionGoesOn) {
     }
 }
 
+TEST_F(PlSqlTest, HandlersCatchAPackagesExceptionNamedWithOrWithoutItsSchema) {
+    RunAll({"CREATE OR REPLACE PACKAGE errs IS\n  e_stop EXCEPTION;\nEND;",
+            "CREATE OR REPLACE PACKAGE other_errs IS\n  e_stop EXCEPTION;\nEND;"});
+    const char* names[] = {"errs.e_stop", "scott.errs.e_stop", "SCOTT.ERRS.E_STOP"};
+    for (const char* raised : names) {
+        for (const char* handled : names) {
+            SCOPED_TRACE(std::string(raised) + " caught as " + handled);
+            EXPECT_EQ(Output(std::string("BEGIN\n  RAISE ") + raised + ";\nEXCEPTION\n  WHEN " +
+                             handled + " THEN\n    dbms_output.put_line('caught');\nEND;"),
+                      TLines{"caught"});
+        }
+    }
+    // Another package's exception of the same name is another exception.
+    const EOracleError error = Error(
+        "BEGIN\n  RAISE scott.errs.e_stop;\nEXCEPTION\n  WHEN scott.other_errs.e_stop THEN\n"
+        "    NULL;\nEND;");
+    EXPECT_EQ(error.ErrorCode(), 6510);
+}
+
 }  // namespace
 }  // namespace quillmark::sandbox

@@ -422,23 +422,31 @@ TInterpreter::TFlow TInterpreter::RunBlock(const TPlSqlBlock& block, TScope& par
     }
 }
 
+TVariable* TInterpreter::ExceptionNamed(const std::vector<TIdentifier>& name, TScope& scope) {
+    if (name.size() == 1) {
+        return FindVariable(name[0].Name, scope);
+    }
+    if (name.size() != 2 && name.size() != 3) {
+        return nullptr;
+    }
+    // package.exception or schema.package.exception
+    const bool qualified = name.size() == 3;
+    TPackageState* package =
+        Package(qualified ? name[0].Name : session_.Schema(), name[qualified ? 1 : 0].Name);
+    if (package == nullptr) {
+        return nullptr;
+    }
+    const auto found = package->PublicScope.Variables.find(name.back().Name);
+    return found == package->PublicScope.Variables.end() ? nullptr : found->second.get();
+}
+
 bool TInterpreter::Handles(const TExceptionHandler& handler, const TPlSqlException& error,
                            TScope& scope) {
     for (const std::vector<TIdentifier>& name : handler.Exceptions) {
         if (name.size() == 1 && name[0].Name == "OTHERS") {
             return true;
         }
-        TVariable* variable = nullptr;
-        if (name.size() == 1) {
-            variable = FindVariable(name[0].Name, scope);
-        } else if (name.size() == 2) {
-            if (TPackageState* package = Package(session_.Schema(), name[0].Name)) {
-                const auto found = package->PublicScope.Variables.find(name[1].Name);
-                if (found != package->PublicScope.Variables.end()) {
-                    variable = found->second.get();
-                }
-            }
-        }
+        TVariable* variable = ExceptionNamed(name, scope);
         if (variable != nullptr && variable->IsException) {
             if (error.Key() == variable->ExceptionKey ||
                 (variable->ExceptionCode != 0 && error.Code() == variable->ExceptionCode)) {
@@ -607,17 +615,7 @@ TInterpreter::TFlow TInterpreter::RunStatement(const TPlSqlStatement& s, TScope&
                 }
                 throw *handling_.back();
             }
-            TVariable* variable = nullptr;
-            if (s.ExceptionName.size() == 1) {
-                variable = FindVariable(s.ExceptionName[0].Name, scope);
-            } else if (s.ExceptionName.size() == 2) {
-                if (TPackageState* package = Package(session_.Schema(), s.ExceptionName[0].Name)) {
-                    const auto found = package->PublicScope.Variables.find(s.ExceptionName[1].Name);
-                    if (found != package->PublicScope.Variables.end()) {
-                        variable = found->second.get();
-                    }
-                }
-            }
+            TVariable* variable = ExceptionNamed(s.ExceptionName, scope);
             if (variable != nullptr && variable->IsException) {
                 throw TPlSqlException::User(variable->ExceptionKey, variable->ExceptionCode);
             }

@@ -162,6 +162,8 @@ private:
     // Whether an EXIT or CONTINUE is meant for this loop (no label, or one of its own).
     bool LoopEnds(const TPlSqlStatement& statement);
     bool Handles(const TExceptionHandler& handler, const TPlSqlException& error, TScope& scope);
+    // The exception variable [[schema.]package.]name stands for, or null.
+    TVariable* ExceptionNamed(const std::vector<TIdentifier>& name, TScope& scope);
     void Declare(const std::vector<TPlSqlDeclaration>& declarations, TScope& scope,
                  const std::string& keyPrefix);
     TPlType TypeOf(const TTypeRef& type, TScope& scope);
