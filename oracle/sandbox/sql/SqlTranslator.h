@@ -60,6 +60,15 @@ public:
     // Whether [owner.]name (a function call's name without its last part
     // when it has several) names stored PL/SQL code.
     virtual bool IsStoredCode(const std::vector<TIdent>& name, const std::string& schema) = 0;
+    // The stored function, procedure or package [owner.]name names (a
+    // statement that calls it depends on it); none when it names no such
+    // object.
+    virtual std::optional<TReferencedObject> StoredCodeObject(const std::vector<TIdent>& name,
+                                                              const std::string& schema) {
+        (void)name;
+        (void)schema;
+        return std::nullopt;
+    }
     // The names of the columns of a SQLite query.
     virtual std::vector<std::string> QueryColumns(const std::string& sql) = 0;
 };

@@ -288,6 +288,21 @@ bool TSandboxResolver::IsStoredCode(const std::vector<TIdent>& name, const std::
            object->Type == "TYPE";
 }
 
+std::optional<TReferencedObject> TSandboxResolver::StoredCodeObject(const std::vector<TIdent>& name,
+                                                                    const std::string& schema) {
+    if (name.empty() || name.size() > 2) {
+        return std::nullopt;
+    }
+    const std::optional<TObjectRecord> object =
+        name.size() == 1 ? FindObject("", name[0].Name, schema)
+                         : FindObject(name[0].Name, name[1].Name, schema);
+    if (!object ||
+        (object->Type != "FUNCTION" && object->Type != "PROCEDURE" && object->Type != "PACKAGE")) {
+        return std::nullopt;
+    }
+    return TReferencedObject{object->Owner, object->Name, object->Type, object->Id};
+}
+
 std::vector<std::string> TSandboxResolver::QueryColumns(const std::string& sql) {
     TSqliteStatement statement = session_.Db().Prepare(sql);
     std::vector<std::string> names;
