@@ -121,6 +121,21 @@ TEST_F(TableTriggerTest, ClassicTriggersDoTheirWork) {
           "INSERT INTO acct (id, owner) VALUES (2, 'bob')"},
          "SELECT owner || ':' || balance FROM acct ORDER BY id",
          {"ann:10", "bob:1"}},
+        {"INSTEAD OF triggers make a view's DML work",
+         {"INSERT INTO acct VALUES (1, 'ann', 10)",
+          "CREATE VIEW acct_v AS SELECT id, owner, balance * 100 cents FROM acct",
+          "CREATE TRIGGER acct_v_iud INSTEAD OF INSERT OR UPDATE OR DELETE ON acct_v\n"
+          "BEGIN\n  IF INSERTING THEN\n"
+          "    INSERT INTO acct VALUES (:NEW.id, :NEW.owner, :NEW.cents / 100);\n"
+          "  ELSIF UPDATING THEN\n"
+          "    UPDATE acct SET owner = :NEW.owner, balance = :NEW.cents / 100 WHERE id = :OLD.id;\n"
+          "  ELSE\n    DELETE FROM acct WHERE id = :OLD.id;\n  END IF;\nEND;",
+          "INSERT INTO acct_v VALUES (2, 'bob', 2000)",
+          "INSERT INTO acct_v (owner, id, cents) VALUES ('cid', 3, 300)",
+          "UPDATE acct_v SET cents = cents + 50 WHERE id = 1",
+          "DELETE FROM acct_v WHERE owner = 'cid'"},
+         "SELECT id || ':' || owner || ':' || balance FROM acct ORDER BY id",
+         {"1:ann:10.5", "2:bob:20"}},
     };
     for (const TScriptCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -214,14 +229,6 @@ TEST_F(TableTriggerTest, FailuresFailTheStatementAndUndoIt) {
          "INSERT INTO acct VALUES (3, 'cid', 5)",
          4098,
          "ORA-04098: trigger 'SCOTT.ACCT_BROKEN' is invalid and failed re-validation"},
-        {"INSTEAD OF triggers, which the sandbox does not run",
-         {"CREATE VIEW acct_v AS SELECT id, owner FROM acct",
-          "CREATE TRIGGER acct_v_ins INSTEAD OF INSERT ON acct_v\n"
-          "BEGIN\n  INSERT INTO acct VALUES (:NEW.id, :NEW.owner, 0);\nEND;"},
-         "INSERT INTO acct_v VALUES (3, 'cid')",
-         3001,
-         "ORA-03001: unimplemented feature: INSTEAD OF triggers is not supported by the "
-         "sandbox"},
         {"MERGE into a table with triggers, which the sandbox does not run",
          {"CREATE TRIGGER acct_bu BEFORE UPDATE ON acct FOR EACH ROW\n"
           "BEGIN\n  NULL;\nEND;"},

@@ -144,7 +144,9 @@ std::unique_ptr<TTriggeredDml::TTarget> TTriggeredDml::Find(
         return nullptr;
     }
     if (table.Kind == TResolvedTable::TKind::View) {
-        throw NotSupported("INSTEAD OF triggers", target.Pos.Line, target.Pos.Column);
+        // A view's columns as its last compilation found them: what its
+        // INSTEAD OF triggers see.
+        table.Columns = session_.Catalog().Columns(table.ObjectId);
     }
     found->Table = std::move(table);
     found->Event = event;
@@ -239,6 +241,40 @@ std::unique_ptr<TOracleCursor> TTriggeredDml::AsStatement(const std::function<in
     return std::make_unique<TSandboxCursor>(functionCode, rows);
 }
 
+std::unique_ptr<TOracleCursor> TTriggeredDml::RunInsteadOf(
+    const TTranslation& rowsQuery, const TTarget& target, const std::vector<TOracleVariable>& binds,
+    int functionCode) {
+    return AsStatement(
+        [&]() -> int64_t {
+            const bool insert = target.Event == "INSERT";
+            const TRows rows = ReadRows(rowsQuery, target, insert ? 0 : 1, binds);
+            const std::vector<TColumnDefinition>& columns = target.Table.Columns;
+            for (const std::vector<TOracleValue>& values : rows.Values) {
+                TTriggerRow row = MakeRow(target.Table, target.Event);
+                row.SetColumns = target.SetColumns;
+                if (insert) {
+                    row.New = values;
+                } else {
+                    row.Old.assign(values.begin(),
+                                   values.begin() + static_cast<long>(columns.size()));
+                    if (target.Event == "UPDATE") {
+                        row.New = row.Old;
+                        for (std::size_t k = 0; k < target.SetColumns.size(); ++k) {
+                            for (std::size_t c = 0; c < columns.size(); ++c) {
+                                if (columns[c].Name == target.SetColumns[k]) {
+                                    row.New[c] = values[columns.size() + k];
+                                }
+                            }
+                        }
+                    }
+                }
+                Fire(target, "INSTEAD OF", true, row);
+            }
+            return static_cast<int64_t>(rows.Values.size());
+        },
+        functionCode);
+}
+
 std::unique_ptr<TOracleCursor> TTriggeredDml::TryInsert(const TInsert& insert,
                                                         const std::vector<TToken>& tokens,
                                                         const std::vector<TOracleVariable>& binds,
@@ -249,6 +285,9 @@ std::unique_ptr<TOracleCursor> TTriggeredDml::TryInsert(const TInsert& insert,
     }
     TSqlTranslator translator(resolver_, session_.Schema(), tokens);
     const TTranslation rowsQuery = translator.TranslateInsertRows(insert);
+    if (target->Table.Kind == TResolvedTable::TKind::View) {
+        return RunInsteadOf(rowsQuery, *target, binds, functionCode);
+    }
     const TResolvedTable& table = target->Table;
     std::string sql = "INSERT INTO " + table.SqlName + " (";
     std::string values;
@@ -310,6 +349,9 @@ std::unique_ptr<TOracleCursor> TTriggeredDml::TryUpdate(const TUpdate& update,
     }
     TSqlTranslator translator(resolver_, session_.Schema(), tokens);
     const TTranslation rowsQuery = translator.TranslateUpdateRows(update);
+    if (target->Table.Kind == TResolvedTable::TKind::View) {
+        return RunInsteadOf(rowsQuery, *target, binds, functionCode);
+    }
     const TResolvedTable& table = target->Table;
     auto columnIndex = [&table](const std::string& name) {
         for (std::size_t c = 0; c < table.Columns.size(); ++c) {
@@ -400,6 +442,9 @@ std::unique_ptr<TOracleCursor> TTriggeredDml::TryDelete(const TDelete& remove,
     }
     TSqlTranslator translator(resolver_, session_.Schema(), tokens);
     const TTranslation rowsQuery = translator.TranslateDeleteRows(remove);
+    if (target->Table.Kind == TResolvedTable::TKind::View) {
+        return RunInsteadOf(rowsQuery, *target, binds, functionCode);
+    }
     const TResolvedTable& table = target->Table;
     return AsStatement(
         [&]() -> int64_t {

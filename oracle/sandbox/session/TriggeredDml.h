@@ -7,9 +7,12 @@
 // for an INSERT ... VALUES of one row. An error anywhere undoes the whole
 // statement; an error in a trigger's body is reported with ORA-04088 naming
 // the trigger. A statement on a table without such triggers does not come
-// here (TryRun answers null at the cost of one cached look-up).
+// here (the Try functions answer null at the cost of one cached look-up).
+// On a view, its INSTEAD OF triggers fire for each row the statement names
+// and nothing else is changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "oracle/OracleCursor.h"
 #include "oracle/OracleVariables.h"
 #include "oracle/sandbox/sql/SqlAst.h"
+#include "oracle/sandbox/sql/SqlTranslator.h"
 #include "oracle/sandbox/state/SandboxResolver.h"
 #include "oracle/sandbox/state/SessionState.h"
 
@@ -61,6 +65,12 @@ private:
     // The triggers of a timing (BEFORE, AFTER) and level fired for Row.
     void Fire(const TTarget& target, const std::string& timing, bool eachRow, TTriggerRow& row);
     void FireOne(const TTableTrigger& trigger, TTriggerRow& row);
+    // A statement on a view: its INSTEAD OF triggers fire for each of its
+    // rows in place of the change.
+    std::unique_ptr<TOracleCursor> RunInsteadOf(const TTranslation& rowsQuery,
+                                                const TTarget& target,
+                                                const std::vector<TOracleVariable>& binds,
+                                                int functionCode);
     // Runs Work as one statement: undone as a whole when it fails.
     std::unique_ptr<TOracleCursor> AsStatement(const std::function<int64_t()>& work,
                                                int functionCode);

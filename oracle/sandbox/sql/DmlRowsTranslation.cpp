@@ -47,21 +47,70 @@ void TSqlTranslator::WriteColumnDefault(TWriter& out, const TColumnDefinition& c
     out << innerOut.Sql;
 }
 
+TResolvedTable TSqlTranslator::ResolveRowsTarget(const TTableRef& target, TTranslation& result) {
+    std::vector<TReferencedObject> via;
+    TResolvedTable table = resolver_.ResolveTable(target.Name, schema_, via);
+    if (table.Kind != TResolvedTable::TKind::View) {
+        return ResolveDmlTarget(target, result);
+    }
+    for (const TReferencedObject& object : via) {
+        result.References.insert(object);
+    }
+    result.References.insert(
+        TReferencedObject{table.Owner, table.Name, table.ObjectType, table.ObjectId});
+    const std::string query = resolver_.ViewQuery(table);
+    table.SqlName = "(" + query + ")";
+    table.Columns.clear();
+    for (const std::string& name : resolver_.QueryColumns(query)) {
+        TColumnDefinition column;
+        column.Name = name;
+        table.Columns.push_back(std::move(column));
+    }
+    return table;
+}
+
+void TSqlTranslator::WriteRowValue(TWriter& out, const TExpr& value,
+                                   const TColumnDefinition& column, const TResolvedTable& table) {
+    if (table.Kind == TResolvedTable::TKind::View) {
+        WriteExpr(out, value);
+    } else {
+        WriteColumnValue(out, value, column, table);
+    }
+}
+
 void TSqlTranslator::WriteRowsHead(TWriter& out, const TResolvedTable& table,
                                    const std::string& alias) {
-    out << "SELECT " << alias << ".rowid";
+    // A view's rows have no rowid.
+    out << "SELECT "
+        << (table.Kind == TResolvedTable::TKind::View ? std::string("NULL") : alias + ".rowid");
     for (const TColumnDefinition& column : table.Columns) {
         out << ", " << alias << "." << QuoteIdentifier(column.Name);
     }
 }
 
 TTranslation TSqlTranslator::TranslateInsertRows(const TInsert& insert) {
-    // The checks of the statement itself (columns, counts, identities).
-    TranslateInsert(insert);
     TTranslation result;
     result_ = &result;
     bindIndexes_.clear();
-    const TResolvedTable table = ResolveDmlTarget(*insert.Target, result);
+    const TResolvedTable table = ResolveRowsTarget(*insert.Target, result);
+    const bool view = table.Kind == TResolvedTable::TKind::View;
+    if (!view) {
+        // The checks of the statement itself (columns, counts, identities).
+        TranslateInsert(insert);
+        result_ = &result;
+        bindIndexes_.clear();
+    } else if (!insert.Query) {
+        const std::size_t count =
+            insert.Columns.empty() ? table.Columns.size() : insert.Columns.size();
+        if (insert.Values.size() < count) {
+            throw OraError(947, "not enough values", insert.Target->Pos.Line,
+                           insert.Target->Pos.Column);
+        }
+        if (insert.Values.size() > count) {
+            const TSqlPos pos = insert.Values[count]->Pos;
+            throw OraError(913, "too many values", pos.Line, pos.Column);
+        }
+    }
     // Which value goes into each column of the table, by its place in the
     // statement's column list (none: the default).
     std::vector<int> given(table.Columns.size(), -1);
@@ -85,8 +134,8 @@ TTranslation TSqlTranslator::TranslateInsertRows(const TInsert& insert) {
             if (k < 0 || IsDefaultKeyword(*insert.Values[static_cast<std::size_t>(k)])) {
                 WriteColumnDefault(out, table.Columns[c], table);
             } else {
-                WriteColumnValue(out, *insert.Values[static_cast<std::size_t>(k)], table.Columns[c],
-                                 table);
+                WriteRowValue(out, *insert.Values[static_cast<std::size_t>(k)], table.Columns[c],
+                              table);
             }
         }
         return Finish(out);
@@ -111,8 +160,12 @@ TTranslation TSqlTranslator::TranslateInsertRows(const TInsert& insert) {
             WriteColumnDefault(out, table.Columns[c], table);
             continue;
         }
-        out << "QM_COLUMN_VALUE(" << QuoteIdentifier(names[static_cast<std::size_t>(given[c])])
-            << ", "
+        const std::string name = QuoteIdentifier(names[static_cast<std::size_t>(given[c])]);
+        if (view) {
+            out << name;
+            continue;
+        }
+        out << "QM_COLUMN_VALUE(" << name << ", "
             << QuoteLiteral(ColumnValueDescriptor(table.Owner, table.Name, table.Columns[c]))
             << ")";
     }
@@ -128,7 +181,7 @@ TTranslation TSqlTranslator::TranslateUpdateRows(const TUpdate& update) {
     TTranslation result;
     result_ = &result;
     bindIndexes_.clear();
-    const TResolvedTable table = ResolveDmlTarget(*update.Target, result);
+    const TResolvedTable table = ResolveRowsTarget(*update.Target, result);
     const std::string alias = QuoteIdentifier(ExposedName(*update.Target));
     TWriter out;
     WriteRowsHead(out, table, alias);
@@ -145,7 +198,7 @@ TTranslation TSqlTranslator::TranslateUpdateRows(const TUpdate& update) {
         if (set.IsDefault) {
             WriteColumnDefault(out, column, table);
         } else {
-            WriteColumnValue(out, *set.Value, column, table);
+            WriteRowValue(out, *set.Value, column, table);
         }
     }
     out << " FROM " << table.SqlName << " AS " << alias;
@@ -157,7 +210,7 @@ TTranslation TSqlTranslator::TranslateDeleteRows(const TDelete& remove) {
     TTranslation result;
     result_ = &result;
     bindIndexes_.clear();
-    const TResolvedTable table = ResolveDmlTarget(*remove.Target, result);
+    const TResolvedTable table = ResolveRowsTarget(*remove.Target, result);
     const std::string alias = QuoteIdentifier(ExposedName(*remove.Target));
     TWriter out;
     WriteRowsHead(out, table, alias);

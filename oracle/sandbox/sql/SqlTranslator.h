@@ -193,6 +193,12 @@ private:
                             const TResolvedTable& table);
     // «SELECT alias.rowid, alias."C1", ...» over every column of Table.
     void WriteRowsHead(TWriter& out, const TResolvedTable& table, const std::string& alias);
+    // The target of a statement whose rows are read: a table, or a view
+    // (its query as SqlName, its columns untyped) for INSTEAD OF triggers.
+    TResolvedTable ResolveRowsTarget(const TTableRef& target, TTranslation& result);
+    // A value for a column of the target: checked for a table, as it is for a view.
+    void WriteRowValue(TWriter& out, const TExpr& value, const TColumnDefinition& column,
+                       const TResolvedTable& table);
     TResolvedTable ResolveDmlTarget(const TTableRef& target, TTranslation& result);
     std::string Heading(const TSelectItem& item) const;
     TTypeHint HintOf(const TExpr& expr) const;
