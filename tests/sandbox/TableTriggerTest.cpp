@@ -229,6 +229,15 @@ TEST_F(TableTriggerTest, FailuresFailTheStatementAndUndoIt) {
          "INSERT INTO acct VALUES (3, 'cid', 5)",
          4098,
          "ORA-04098: trigger 'SCOTT.ACCT_BROKEN' is invalid and failed re-validation"},
+        {"a DELETE cascading into a table whose triggers would not fire",
+         {"CREATE TABLE acct_note (acct_id NUMBER, note VARCHAR2(20), CONSTRAINT acct_note_fk "
+          "FOREIGN KEY (acct_id) REFERENCES acct (id) ON DELETE CASCADE)",
+          "CREATE TRIGGER acct_note_bd BEFORE DELETE ON acct_note FOR EACH ROW\n"
+          "BEGIN\n  NULL;\nEND;"},
+         "DELETE FROM acct WHERE id = 1",
+         3001,
+         "ORA-03001: unimplemented feature: a DELETE that changes the table SCOTT.ACCT_NOTE with "
+         "triggers through its foreign key is not supported by the sandbox"},
         {"MERGE into a table with triggers, which the sandbox does not run",
          {"CREATE TRIGGER acct_bu BEFORE UPDATE ON acct FOR EACH ROW\n"
           "BEGIN\n  NULL;\nEND;"},

@@ -560,6 +560,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& t
         translations.push_back(translator.TranslateUpdate(*update));
     } else if (first.Is("DELETE")) {
         auto remove = parser.ParseDeleteStatement();
+        triggered.RefuseCascadeIntoTriggers(*remove->Target);
         if (auto cursor = triggered.TryDelete(*remove, stream.Tokens(), binds, info.FunctionCode)) {
             return cursor;
         }

@@ -122,6 +122,21 @@ bool TTriggeredDml::HasTriggers(const TTableRef& target, const std::string& even
     });
 }
 
+void TTriggeredDml::RefuseCascadeIntoTriggers(const TTableRef& target) {
+    std::vector<TReferencedObject> via;
+    const TResolvedTable table = resolver_.ResolveTable(target.Name, session_.Schema(), via);
+    if (table.Kind != TResolvedTable::TKind::Table) {
+        return;
+    }
+    const std::string& child =
+        session_.TableTriggers().CascadeWithTriggers(table.ObjectId, session_.CatalogGeneration());
+    if (!child.empty()) {
+        throw NotSupported(
+            "a DELETE that changes the table " + child + " with triggers through its foreign key",
+            target.Pos.Line, target.Pos.Column);
+    }
+}
+
 std::unique_ptr<TTriggeredDml::TTarget> TTriggeredDml::Find(
     const TTableRef& target, const std::string& event, const std::vector<std::string>& setColumns) {
     std::vector<TReferencedObject> via;

@@ -37,6 +37,10 @@ public:
     // (INSERT, UPDATE, DELETE, MERGE: any of them).
     bool HasTriggers(const TTableRef& target, const std::string& event);
 
+    // ORA-03001 when deleting rows of the target would change, through ON
+    // DELETE CASCADE or SET NULL, a table whose triggers would not fire.
+    void RefuseCascadeIntoTriggers(const TTableRef& target);
+
     // The statement run with its triggers; null when none fires for it.
     std::unique_ptr<TOracleCursor> TryInsert(const TInsert& insert,
                                              const std::vector<TToken>& tokens,

@@ -112,12 +112,58 @@ bool TTableTrigger::FiresFor(const std::string& event,
     });
 }
 
-const std::vector<TTableTrigger>& TTableTriggers::On(const std::string& owner,
-                                                     const std::string& name, uint64_t generation) {
+void TTableTriggers::CheckGeneration(uint64_t generation) {
     if (generation != generation_) {
         cache_.clear();
+        cascades_.clear();
         generation_ = generation;
     }
+}
+
+const std::string& TTableTriggers::CascadeWithTriggers(int64_t tableId, uint64_t generation) {
+    CheckGeneration(generation);
+    const auto found = cascades_.find(tableId);
+    if (found != cascades_.end()) {
+        return found->second;
+    }
+    std::vector<int64_t> seen;
+    std::string cascade = FindCascade(tableId, seen);
+    return cascades_.emplace(tableId, std::move(cascade)).first->second;
+}
+
+std::string TTableTriggers::FindCascade(int64_t tableId, std::vector<int64_t>& seen) {
+    if (std::find(seen.begin(), seen.end(), tableId) != seen.end()) {
+        return {};
+    }
+    seen.push_back(tableId);
+    for (const TConstraintRecord& constraint : catalog_.ReferencingConstraints(tableId)) {
+        const bool cascade = constraint.DeleteRule == "CASCADE";
+        if (constraint.Disabled || (!cascade && constraint.DeleteRule != "SET NULL")) {
+            continue;
+        }
+        const int64_t childId = catalog_.ConstraintTable(constraint.Owner, constraint.Name);
+        const auto child = catalog_.ObjectById(childId);
+        if (!child) {
+            continue;
+        }
+        for (const TTableTrigger& trigger : On(child->Owner, child->Name, generation_)) {
+            if (trigger.Enabled && (cascade ? trigger.OnDelete : trigger.OnUpdate)) {
+                return child->Owner + "." + child->Name;
+            }
+        }
+        if (cascade) {
+            std::string deeper = FindCascade(childId, seen);
+            if (!deeper.empty()) {
+                return deeper;
+            }
+        }
+    }
+    return {};
+}
+
+const std::vector<TTableTrigger>& TTableTriggers::On(const std::string& owner,
+                                                     const std::string& name, uint64_t generation) {
+    CheckGeneration(generation);
     const std::string key = owner + "." + name;
     const auto found = cache_.find(key);
     if (found != cache_.end()) {

@@ -39,10 +39,19 @@ public:
     const std::vector<TTableTrigger>& On(const std::string& owner, const std::string& name,
                                          uint64_t generation);
 
+    // OWNER.NAME of a table that deleting rows of the table changes through
+    // ON DELETE CASCADE or SET NULL (at any depth) and that has enabled
+    // triggers for that change; empty when there is none.
+    const std::string& CascadeWithTriggers(int64_t tableId, uint64_t generation);
+
 private:
+    void CheckGeneration(uint64_t generation);
+    std::string FindCascade(int64_t tableId, std::vector<int64_t>& seen);
+
     TSandboxCatalog& catalog_;
     uint64_t generation_ = 0;
     std::map<std::string, std::vector<TTableTrigger>> cache_;
+    std::map<int64_t, std::string> cascades_;
 };
 
 }  // namespace quillmark::sandbox
