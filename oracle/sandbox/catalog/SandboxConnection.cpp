@@ -86,7 +86,7 @@ void TSandboxConnection::Initialise(bool fromImage) {
         const bool current = views.Step() && views.Text(0) == std::to_string(kDictionaryVersion);
         views = TSqliteStatement();
         if (!current) {
-            CreateDictionaryViews(db_);
+            DropStoredDictionaryViews(db_);
             db_.Exec("INSERT OR REPLACE INTO main.qm_meta (name, value) VALUES ('dictionary', '" +
                      std::to_string(kDictionaryVersion) + "')");
         }
