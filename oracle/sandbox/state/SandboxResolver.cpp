@@ -166,7 +166,7 @@ TResolvedTable TSandboxResolver::Resolve(const std::vector<TIdent>& name, const 
         const std::string_view view = DictionaryView(last.Name);
         if (!view.empty()) {
             table.Kind = TResolvedTable::TKind::Dictionary;
-            table.SqlName = "main." + QuoteIdentifier(view);
+            table.SqlName = "(" + DictionaryViewQuery(view) + ")";
             return table;
         }
         if (last.Name == "PLAN_TABLE") {
