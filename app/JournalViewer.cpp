@@ -8,6 +8,7 @@
 
 #include "app/MainCaption.h"
 #include "app/MainUi.h"
+#include "app/StatementRowCount.h"
 #include "base/AsciiText.h"
 #include "base/Cp1251.h"
 #include "journal/DataFileName.h"
@@ -151,7 +152,7 @@ void TJournalViewer::OpenTable() {
     try {
         logData_.Open();
         state_.RefreshEnabled = true;
-        SetRowCount(logData_.CountAllRecords());
+        SetRowCount(CountStatementRows(logData_));
         SetUpdateTime();
     } catch (const EOracleError& error) {
         ui_.ShowError("Ошибка Oracle"_cp, error.what());
@@ -170,7 +171,7 @@ void TJournalViewer::RefreshLog() {
         } else {
             logData_.Open();
         }
-        SetRowCount(logData_.CountAllRecords());
+        SetRowCount(CountStatementRows(logData_));
     }
     SetUpdateTime();
 }

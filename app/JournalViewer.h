@@ -85,7 +85,8 @@ public:
     // fixed are dropped, the stored ones loaded, the filter switched on and
     // the dataset opened; an Oracle error shows "Ошибка Oracle" and leaves
     // the refresh action as it was. "Журнал: " + name in every case past the
-    // blank-name check. "Строк:" counts every row of the filtered statement.
+    // blank-name check. "Строк:" counts every row of the filtered statement
+    // with a COUNT(*) on the server; the grid fetches only what it shows.
     void OpenLog();
     // Rereads the journal on view. A file journal that is missing shows
     // "Файл журнала не найден" and leaves the list empty; errors of a table

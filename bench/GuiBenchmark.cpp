@@ -8,10 +8,17 @@
 //  3. an object grid over 100,000 rows: opened (the rows read at open are
 //     counted), scrolled to its end as a user drags the scroll bar down, and
 //     sorted by a click on "Объект" (the statement run again with its new
-//     ORDER BY and the grid shown again).
-// Each figure is the median of the given number of rounds (3 by default).
+//     ORDER BY and the grid shown again);
+//  4. the journal page: a text journal of 200,000 lines opened, timed until
+//     the list is painted with its last line selected and in view; a table
+//     journal of 100,000 rows opened with its time filter on, timed until
+//     the grid is painted ("Строк:" counted by the server, rows fetched as
+//     the grid scrolls).
+// Each figure is the median of the given number of rounds (3 by default);
+// a second argument "journal" times the journal page alone.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,13 +28,19 @@
 #include <vector>
 
 #include "app/GridSort.h"
+#include "app/JournalViewer.h"
+#include "app/MainDM.h"
 #include "app/gui/DataSetGrid.h"
 #include "app/gui/FileChooser.h"
+#include "app/gui/JournalPage.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/MessageBoxes.h"
 #include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
+#include "base/Cp1251.h"
 #include "bench/ScriptGenerator.h"
+#include "journal/TextJournal.h"
+#include "journal/VlSQLFilter.h"
 #include "oracle/OracleDataSet.h"
 #include "oracle/SessionFactory.h"
 #include "settings/Settings.h"
@@ -171,6 +184,93 @@ TGridTimes GridOf100000Rows(TBench& bench) {
     return times;
 }
 
+// A text journal of Lines lines, as the writer lays them out.
+void WriteTextJournal(const QString& path, int lines) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    TJournalRecord record{{2026, 12, 11, 22, 36, 59}, "HR", "", "", "SCOTT",
+                          "/home/dba/deploy.sql"};
+    for (int i = 0; i < lines; ++i) {
+        record.ObjectName = "OBJECT_" + std::to_string(i);
+        record.Command = "ALTER TABLE HR.OBJECT_" + std::to_string(i) + " ADD (X NUMBER);";
+        out << TextJournalLine(record);
+    }
+}
+
+struct TJournalTimes {
+    double Open = 0;
+    int Rows = 0;
+    std::string RowCountText;
+};
+
+// From the open to the page painted; Visible: the list's last line is in view.
+TJournalTimes OpenJournal(TBench& bench, const QString& name, const QString& format) {
+    TJournalPage& page = bench.Form->JournalPage();
+    QElapsedTimer timer;
+    timer.start();
+    bench.Form->OpenJournal(name, format);
+    page.repaint();
+    QCoreApplication::processEvents();
+    TJournalTimes times;
+    times.Open = Milliseconds(timer);
+    if (format == QStringLiteral("db")) {
+        times.Rows = page.Grid().Model().rowCount();
+    } else {
+        QListView& list = page.List();
+        const QModelIndex last = list.model()->index(list.model()->rowCount() - 1, 0);
+        times.Rows = list.model()->rowCount();
+        if (list.currentIndex() != last ||
+            !list.viewport()->rect().intersects(list.visualRect(last))) {
+            std::fprintf(stderr, "the list does not show its last line\n");
+        }
+    }
+    times.RowCountText = bench.Form->JournalViewer().State().RowCountText;
+    return times;
+}
+
+// The journal page: a text journal of 200,000 lines and a table journal of
+// 100,000 rows with its time filter on; the Open figures are medians.
+std::pair<TJournalTimes, TJournalTimes> JournalPage(TBench& bench, int rounds) {
+    bench.Form->Pages().setCurrentIndex(bench.Form->Pages().count() - 1);
+    const QString textJournal = bench.Folder.filePath(QStringLiteral("journal.log"));
+    WriteTextJournal(textJournal, 200000);
+    std::vector<double> textOpen;
+    TJournalTimes textTimes;
+    for (int round = 0; round < rounds; ++round) {
+        textTimes = OpenJournal(bench, textJournal, QStringLiteral("txt"));
+        textOpen.push_back(textTimes.Open);
+    }
+    std::fprintf(stderr, "text journal opened: %.1f ms (median)\n", Median(textOpen));
+    bench.Run(QStringLiteral(
+        "create table journal (timestamp date, owner varchar2(30), object_name varchar2(128), "
+        "command varchar2(61), username varchar2(30), filename varchar2(150));\n"
+        "insert into journal select sysdate - level / 1440, 'HR', 'OBJECT_' || level, "
+        "'ALTER TABLE HR.OBJECT_' || level || ' ADD (X NUMBER);', 'SCOTT', "
+        "'/home/dba/deploy.sql' from dual connect by level <= 100000;\n"
+        "commit;\n"));
+    // The time filter on: the last 100 days, every row.
+    TVlTimeCondition& time = bench.Form->Dm().sqlfLog().TimeCondition();
+    time.SetFieldName("TIMESTAMP");
+    time.SetBeginTime(LocalToday() - std::chrono::days(100));
+    time.SetNotEndTime(true);
+    time.SetActive(true);
+    std::vector<double> tableOpen;
+    TJournalTimes tableTimes;
+    for (int round = 0; round < rounds; ++round) {
+        tableTimes = OpenJournal(bench, QStringLiteral("JOURNAL"), QStringLiteral("db"));
+        tableOpen.push_back(tableTimes.Open);
+    }
+    textTimes.Open = Median(textOpen);
+    tableTimes.Open = Median(tableOpen);
+    return {textTimes, tableTimes};
+}
+
+void PrintJournalTimes(const TJournalTimes& text, const TJournalTimes& table) {
+    std::printf("text journal of %d lines opened, last line shown: %8.1f ms\n", text.Rows,
+                text.Open);
+    std::printf("table journal opened with its time filter (%d rows read, \"%s\"): %8.1f ms\n",
+                table.Rows, Cp1251ToUtf8(table.RowCountText).c_str(), table.Open);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -179,7 +279,13 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool journalOnly = argc > 2 && std::string(argv[2]) == "journal";
     TBench bench;
+    if (journalOnly) {
+        const auto [text, table] = JournalPage(bench, rounds);
+        PrintJournalTimes(text, table);
+        return 0;
+    }
     bench.Run(
         QStringLiteral("create table big (n number, name varchar2(40));\n"
                        "insert into big select level, 'строка ' || level from dual "
@@ -221,6 +327,8 @@ int main(int argc, char* argv[]) {
         return Median(values);
     };
 
+    const auto [textTimes, tableTimes] = JournalPage(bench, rounds);
+
     std::printf("output page of 50,000 rows shown after the run: %8.1f ms\n", Median(output));
     std::printf("open a 5 MB script and Refresh:                 %8.1f ms\n", Median(open));
     std::printf("wc -l on the same file (process start included): %7.1f ms\n", Median(wc));
@@ -230,5 +338,6 @@ int main(int argc, char* argv[]) {
                 median(&TGridTimes::ScrollToEnd));
     std::printf("  sorted by a title click:                       %8.1f ms\n",
                 median(&TGridTimes::Sort));
+    PrintJournalTimes(textTimes, tableTimes);
     return 0;
 }

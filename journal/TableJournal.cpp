@@ -88,8 +88,7 @@ void TTableJournal::Write(const std::string& tableName, const TJournalRecord& re
     variables.Set("5", record.UserName);
     variables.Set("6", record.FileName.substr(0, kFileNameLength));
     variables.Set("table", tableName);
-    oqLog_.Execute();
-    oqLog_.Session()->Commit();
+    oqLog_.ExecuteAutonomous();
 }
 
 }  // namespace quillmark

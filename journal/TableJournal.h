@@ -1,4 +1,6 @@
-// The journal as an Oracle table: one insert and one commit per record.
+// The journal as an Oracle table: one insert per record, run as an
+// autonomous transaction, so that its commit never commits the script's own
+// work and a later rollback of that work keeps the journal's rows.
 #pragma once
 
 #include <string>
@@ -17,16 +19,18 @@ bool IsValidJournalTableName(std::string_view name);
 
 class TTableJournal {
 public:
-    // The insert runs on Session, the session the script runs in.
+    // The insert runs through Session, the session the script runs in, as an
+    // autonomous transaction (TOracleSession::DoExecuteAutonomous).
     explicit TTableJournal(TOracleSession* session);
 
     // The insert statement, variables declared: "1" a date, "2" to "6"
     // strings, "table" a substitution variable.
     TOracleQuery& LogQuery() { return oqLog_; }
 
-    // Inserts the record into the table TableName and commits the session.
-    // Throws std::invalid_argument for a name IsValidJournalTableName refuses
-    // (nothing runs) and EOracleError for errors of the insert or commit.
+    // Inserts the record into the table TableName and commits the insert
+    // alone. Throws std::invalid_argument for a name IsValidJournalTableName
+    // refuses (nothing runs) and EOracleError for errors of the insert or
+    // its commit.
     void Write(const std::string& tableName, const TJournalRecord& record);
 
 private:

@@ -70,6 +70,11 @@ std::unique_ptr<TOracleCursor> TForwardingSession::DoExecute(std::string_view te
     return ExecuteOn(ConnectedTarget(), text, binds);
 }
 
+std::unique_ptr<TOracleCursor> TForwardingSession::DoExecuteAutonomous(
+    std::string_view text, std::vector<TOracleVariable>& binds) {
+    return ExecuteAutonomousOn(ConnectedTarget(), text, binds);
+}
+
 void TForwardingSession::DoBreak() {
     if (TOracleSession* target = Target()) {
         target->Break();

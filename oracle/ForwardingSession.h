@@ -36,6 +36,9 @@ protected:
     std::shared_ptr<TLobLocator> DoCreateLobLocator(TLobType lobType) override;
     std::unique_ptr<TOracleCursor> DoExecute(std::string_view text,
                                              std::vector<TOracleVariable>& binds) override;
+    // The target's own way (a sandbox keeps it inside its connection).
+    std::unique_ptr<TOracleCursor> DoExecuteAutonomous(
+        std::string_view text, std::vector<TOracleVariable>& binds) override;
     void DoBreak() override;
 
     // The target; NotConnectedError when there is none.

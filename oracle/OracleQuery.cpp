@@ -31,6 +31,17 @@ void TOracleQuery::Execute() {
     thread_ = std::thread([this] { RunOnThread(); });
 }
 
+void TOracleQuery::ExecuteAutonomous() {
+    if (ThreadIsRunning()) {
+        throw std::logic_error("The query's thread is running");
+    }
+    WaitForThread();
+    hasRow_ = false;
+    SetCurrentRow(nullptr);
+    Run(true);
+    FetchNext();
+}
+
 void TOracleQuery::Clear() {
     Close();
     SetSQLLines({});

@@ -22,6 +22,10 @@ public:
     // no thread running) are made here and raise here; then the statement
     // runs on the query's thread and Execute returns at once.
     void Execute();
+    // Runs the statement as an autonomous transaction, on the calling thread
+    // whatever Threaded says: committed on its own, while the session's
+    // transaction stays open and uncommitted (TOracleSession).
+    void ExecuteAutonomous();
     // Removes the text and the variables, and closes.
     void Clear();
     // Raises std::logic_error while the thread runs, as do the setters of the

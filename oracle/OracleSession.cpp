@@ -54,7 +54,10 @@ void TOracleSession::LogOn() {
     }
     logonWarning_.clear();
     auditSessionId_.reset();
-    RunCall([this] { DoLogOn(); });
+    RunCall([this] {
+        DropAutonomousSession();
+        DoLogOn();
+    });
     if (AfterLogOn) {
         AfterLogOn(*this);
     }
@@ -65,7 +68,10 @@ void TOracleSession::LogOff() {
         return;
     }
     auditSessionId_.reset();
-    RunCall([this] { DoLogOff(); });
+    RunCall([this] {
+        DropAutonomousSession();
+        DoLogOff();
+    });
 }
 
 void TOracleSession::ChangePassword(std::string_view username, std::string_view oldPassword,
@@ -128,11 +134,52 @@ std::vector<std::string> TOracleSession::DatabaseAliases() const {
 std::unique_ptr<TOracleCursor> TOracleSession::Execute(std::string_view text,
                                                        std::vector<TOracleVariable>& binds) {
     CheckConnected();
-    std::unique_ptr<TOracleCursor> cursor = RunCall([&] { return DoExecute(text, binds); });
+    return ThroughCallRunner(RunCall([&] { return DoExecute(text, binds); }));
+}
+
+std::unique_ptr<TOracleCursor> TOracleSession::ExecuteAutonomous(
+    std::string_view text, std::vector<TOracleVariable>& binds) {
+    CheckConnected();
+    return ThroughCallRunner(RunCall([&] { return DoExecuteAutonomous(text, binds); }));
+}
+
+std::unique_ptr<TOracleCursor> TOracleSession::ThroughCallRunner(
+    std::unique_ptr<TOracleCursor> cursor) {
     if (callRunner_ && cursor) {
         cursor = std::make_unique<TRunnerCursor>(std::move(cursor), callRunner_);
     }
     return cursor;
+}
+
+std::unique_ptr<TOracleCursor> TOracleSession::DoExecuteAutonomous(
+    std::string_view text, std::vector<TOracleVariable>& binds) {
+    try {
+        if (!autonomous_ || !autonomous_->Connected()) {
+            DropAutonomousSession();
+            autonomous_ = CreateSession();
+            autonomous_->SetLogon(Logon());
+            autonomous_->LogOn();
+        }
+        std::unique_ptr<TOracleCursor> cursor = autonomous_->Execute(text, binds);
+        autonomous_->Commit();
+        return cursor;
+    } catch (...) {
+        DropAutonomousSession();
+        throw;
+    }
+}
+
+void TOracleSession::DropAutonomousSession() noexcept {
+    if (!autonomous_) {
+        return;
+    }
+    try {
+        autonomous_->LogOff();
+    } catch (...) {
+        // A session that cannot log off has ended on the server's side; its
+        // uncommitted work is gone with it.
+    }
+    autonomous_.reset();
 }
 
 void TOracleSession::CheckConnected() const {

@@ -127,6 +127,17 @@ protected:
     // with the error line and position when the server names them.
     virtual std::unique_ptr<TOracleCursor> DoExecute(std::string_view text,
                                                      std::vector<TOracleVariable>& binds) = 0;
+    // Runs one statement as an autonomous transaction (statement objects:
+    // TOracleQuery::ExecuteAutonomous): in a transaction of its own,
+    // committed when the statement succeeds, while the session's own
+    // transaction is neither committed nor rolled back, and a later rollback
+    // of that transaction does not undo it. Text and Binds as for DoExecute.
+    // The default runs it on a second session of the same logon, made at the
+    // first such statement and kept until this session logs off or on again,
+    // and commits that session; when either fails, the second session is
+    // logged off, its work rolled back.
+    virtual std::unique_ptr<TOracleCursor> DoExecuteAutonomous(std::string_view text,
+                                                               std::vector<TOracleVariable>& binds);
     // May be called from another thread than the running call's.
     virtual void DoBreak() = 0;
 
@@ -138,12 +149,24 @@ protected:
                                                     std::vector<TOracleVariable>& binds) {
         return target.Execute(text, binds);
     }
+    // The same for a statement run as an autonomous transaction.
+    static std::unique_ptr<TOracleCursor> ExecuteAutonomousOn(TOracleSession& target,
+                                                              std::string_view text,
+                                                              std::vector<TOracleVariable>& binds) {
+        return target.ExecuteAutonomous(text, binds);
+    }
 
 private:
     friend class TOracleStatement;
 
     std::unique_ptr<TOracleCursor> Execute(std::string_view text,
                                            std::vector<TOracleVariable>& binds);
+    std::unique_ptr<TOracleCursor> ExecuteAutonomous(std::string_view text,
+                                                     std::vector<TOracleVariable>& binds);
+    // A cursor whose fetches go through the call runner, when there is one.
+    std::unique_ptr<TOracleCursor> ThroughCallRunner(std::unique_ptr<TOracleCursor> cursor);
+    // Logs the second session of DoExecuteAutonomous off and forgets it.
+    void DropAutonomousSession() noexcept;
     void CheckConnected() const;
 
     // Function() through the call runner, when there is one.
@@ -169,6 +192,8 @@ private:
     std::string logonWarning_;
     std::optional<std::string> auditSessionId_;
     std::shared_ptr<TCallRunner> callRunner_;
+    // The second session of the same logon (DoExecuteAutonomous); null until used.
+    std::unique_ptr<TOracleSession> autonomous_;
 };
 
 }  // namespace quillmark

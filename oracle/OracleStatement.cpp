@@ -106,7 +106,7 @@ void TOracleStatement::Close() {
     cursor_.reset();
 }
 
-void TOracleStatement::Run() {
+void TOracleStatement::Run(bool autonomous) {
     if (session_ == nullptr) {
         throw std::logic_error("The statement has no session");
     }
@@ -125,7 +125,8 @@ void TOracleStatement::Run() {
     }
     std::vector<TOracleVariable> binds = variables_.Binds();
     try {
-        cursor_ = session_->Execute(text, binds);
+        cursor_ =
+            autonomous ? session_->ExecuteAutonomous(text, binds) : session_->Execute(text, binds);
     } catch (const EOracleError& error) {
         errorLine_ = error.ErrorLine();
         errorPosition_ = error.ErrorPosition();

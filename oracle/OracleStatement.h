@@ -72,8 +72,9 @@ protected:
     // Runs the statement through the session: raises BeforeQuery, pastes the
     // substitution variables, executes, copies the values the statement
     // assigned back into the variables and makes the fields. The result's
-    // rows are fetched with FetchRow.
-    void Run();
+    // rows are fetched with FetchRow. Autonomous: the statement runs as an
+    // autonomous transaction (TOracleSession::DoExecuteAutonomous).
+    void Run(bool autonomous = false);
     // The next row of the result into Row; false when no row is left.
     bool FetchRow(TOracleRow& row);
     // The row the fields read; null for none. The row must stay in place

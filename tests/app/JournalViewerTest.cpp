@@ -43,8 +43,12 @@ protected:
         return path;
     }
 
-    // The table QM.JOURNAL answers with Count rows.
+    // The table QM.JOURNAL answers with Count rows, and its count with Count.
     void JournalTable(int count) {
+        Session()
+            .OnMatching("SELECT COUNT\\(\\*\\) FROM \\(\n[\\s\\S]*FROM QM\\.JOURNAL[\\s\\S]*\n\\)")
+            .Columns({{"COUNT(*)", ftInteger, 0}})
+            .Row({static_cast<int64_t>(count)});
         TScriptedReply& reply =
             Session().OnMatching("[\\s\\S]*FROM QM\\.JOURNAL[\\s\\S]*").Columns(kJournalColumns);
         for (int i = 0; i < count; ++i) {
@@ -165,6 +169,7 @@ TEST_F(JournalViewerTest, AMissingFileIsReportedYetNamedAndRefreshable) {
 TEST_F(JournalViewerTest, ATableJournalOpensThroughTheStoredFilterAndCountsEveryRow) {
     StoreActiveTimeFilter();
     JournalTable(30);  // more than one fetch
+    Dm().odsLog().SetReadAhead(10);
     int fits = 0;
     viewer_.AfterLogOpen = [&fits] { ++fits; };
     Open("db", "QM.JOURNAL");
@@ -178,14 +183,21 @@ TEST_F(JournalViewerTest, ATableJournalOpensThroughTheStoredFilterAndCountsEvery
     EXPECT_EQ(Text(state.NameText), "Журнал: QM.JOURNAL");
     EXPECT_EQ(Text(state.UpdateTimeText), "Обновлено: 14.12.2026 10:20:30");
     EXPECT_EQ(fits, 1);
+    // The rows are counted by the server, over the filtered statement with
+    // its binds; the grid has fetched only its first rows.
+    EXPECT_EQ(Dm().odsLog().RecordCount(), 10);
     const std::vector<std::string> run = JournalStatements();
-    ASSERT_EQ(run.size(), 1u);
+    ASSERT_EQ(run.size(), 2u);
     EXPECT_NE(run[0].find("    FROM QM.JOURNAL\n"), std::string::npos) << run[0];
     EXPECT_NE(run[0].find("TIMESTAMP BETWEEN :begin_time AND :end_time"), std::string::npos)
         << run[0];
+    EXPECT_EQ(run[1], "SELECT COUNT(*) FROM (\n" + run[0] + "\n)");
+    const TExecutedStatement& counted = Session().Executed().back();
+    EXPECT_EQ(counted.Bind("begin_time"),
+              Session().Executed()[Session().Executed().size() - 2].Bind("begin_time"));
 
     viewer_.RefreshLog();
-    EXPECT_EQ(JournalStatements().size(), 2u);
+    EXPECT_EQ(JournalStatements().size(), 4u);
     EXPECT_EQ(fits, 2);
 }
 

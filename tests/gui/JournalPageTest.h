@@ -12,6 +12,9 @@ private slots:
     void FileJournalErrors_data();
     void FileJournalErrors();
     void TableJournalShowsTheGridWithItsFilter();
+    void RunsJournalledShownFilteredAndRefreshedAfterASecondRun_data();
+    void RunsJournalledShownFilteredAndRefreshedAfterASecondRun();
+    void SimpleFilterWithoutAFieldIsRefused();
 };
 
 }  // namespace quillmark::gui::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,7 +118,7 @@ TEST_F(JournalWriterTest, FormatIsChosenWithoutRegardToCase) {
     EXPECT_FALSE(fs::exists(path_));
 }
 
-TEST_F(JournalWriterTest, TableFormInsertsAndCommitsEachRecord) {
+TEST_F(JournalWriterTest, TableFormInsertsAndCommitsEachRecordInASecondSession) {
     settings_.LogFormat = "db";
     settings_.LogName = "audit.\"Deploy_Log\"";
     Run("create or replace view hr.v as select 1 x from dual;");
@@ -131,7 +132,16 @@ TEST_F(JournalWriterTest, TableFormInsertsAndCommitsEachRecord) {
     EXPECT_EQ(executed[1].Bind("3"), TOracleValue("V"));
     EXPECT_EQ(executed[1].Bind("5"), TOracleValue("SCOTT"));
     EXPECT_EQ(executed[1].Bind("6"), TOracleValue("/scripts/deploy.sql"));
-    EXPECT_EQ(session_.Calls().back(), "Commit");
+    // The script's session never commits: the insert and its commit go to a
+    // second session of the same logon, made once.
+    EXPECT_EQ(executed[0].SessionId, 0);
+    EXPECT_EQ(executed[1].SessionId, 1);
+    Run("commit;");
+    EXPECT_EQ(session_.Executed().back().SessionId, 1);
+    const std::vector<std::string>& calls = session_.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "#1 LogOn scott/@"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "#1 Commit"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Commit"), 0);
 }
 
 TEST_F(JournalWriterTest, TableFormFailureIsShownOnceAndEndsJournalling) {

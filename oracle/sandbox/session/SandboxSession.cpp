@@ -9,6 +9,7 @@
 #include "oracle/sandbox/ddl/ViewDdl.h"
 #include "oracle/sandbox/plan/ExplainPlan.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlRunner.h"
+#include "oracle/sandbox/session/AutonomousWrites.h"
 #include "oracle/sandbox/session/QueryRunner.h"
 #include "oracle/sandbox/session/SessionLobWriter.h"
 #include "oracle/sandbox/session/TransactionRunner.h"
@@ -184,6 +185,10 @@ void TSandboxSession::DoLogOn() {
             return PlSql().CallFunction(name, arguments);
         });
     state_ = std::move(state);
+    autonomous_ = std::make_unique<TAutonomousWrites>(
+        *state_, [this](std::string_view sql, std::vector<TOracleVariable>& inner) {
+            return Run(sql, inner);
+        });
     connected_ = true;
 }
 
@@ -192,7 +197,19 @@ void TSandboxSession::DoLogOff() {
     if (!state_) {
         return;
     }
+    // Work not committed is rolled back, as when a session ends; the
+    // autonomous writes inside it are kept.
+    std::exception_ptr settleError;
+    if (autonomous_->Pending() != 0) {
+        try {
+            state_->Rollback();
+            SettleAutonomousWrites();
+        } catch (...) {
+            settleError = std::current_exception();
+        }
+    }
     connected_ = false;
+    autonomous_.reset();
     std::unique_ptr<TSessionState> state = std::move(state_);
     resolver_.reset();
     lobWriter_->Detach();
@@ -208,6 +225,9 @@ void TSandboxSession::DoLogOff() {
         state->Catalog().UnregisterSession(state->Sid());
     } catch (const ESqliteError&) {
         // A session row left behind only shows in V$SESSION.
+    }
+    if (settleError) {
+        std::rethrow_exception(settleError);
     }
 }
 
@@ -261,6 +281,7 @@ void TSandboxSession::DoCommit() {
     } catch (const ESqliteError& error) {
         throw MapSqliteError(error, TErrorContext{});
     }
+    SettleAutonomousWrites();
 }
 
 std::string TSandboxSession::DoServerVersion() {
@@ -304,6 +325,54 @@ std::shared_ptr<TLobLocator> TSandboxSession::DoCreateLobLocator(TLobType lobTyp
 std::unique_ptr<TOracleCursor> TSandboxSession::DoExecute(std::string_view text,
                                                           std::vector<TOracleVariable>& binds) {
     std::lock_guard lock(mutex_);
+    return Call(text, binds, [&] { return Run(text, binds); });
+}
+
+std::unique_ptr<TOracleCursor> TSandboxSession::DoExecuteAutonomous(
+    std::string_view text, std::vector<TOracleVariable>& binds) {
+    std::lock_guard lock(mutex_);
+    return Call(text, binds, [&] { return autonomous_->Execute(text, binds); });
+}
+
+void TSandboxSession::SettleAutonomousWrites() {
+    if (autonomous_->Pending() == 0) {
+        return;
+    }
+    // Work outside the call's meter.
+    state_->SetPageCountsTaken(false);
+    try {
+        autonomous_->Settle();
+    } catch (const ESqliteError& error) {
+        throw MapSqliteError(error, TErrorContext{});
+    }
+}
+
+template <typename TWork>
+std::unique_ptr<TOracleCursor> TSandboxSession::Call(std::string_view text,
+                                                     std::vector<TOracleVariable>& binds,
+                                                     TWork&& work) {
+    std::unique_ptr<TOracleCursor> cursor;
+    try {
+        cursor = Interruptible(text, binds, work);
+    } catch (const EOracleError& error) {
+        // What the failed call undid of the autonomous writes runs again; a
+        // failure there is told with the call's own error.
+        try {
+            SettleAutonomousWrites();
+        } catch (const EOracleError& settle) {
+            throw EOracleError(std::string(error.what()) + "\n" + settle.what(), error.ErrorCode(),
+                               error.ErrorLine(), error.ErrorPosition());
+        }
+        throw;
+    }
+    SettleAutonomousWrites();
+    return cursor;
+}
+
+template <typename TWork>
+std::unique_ptr<TOracleCursor> TSandboxSession::Interruptible(std::string_view text,
+                                                              std::vector<TOracleVariable>& binds,
+                                                              TWork& work) {
     {
         std::lock_guard breakLock(breakMutex_);
         running_ = &state_->Connection();
@@ -321,7 +390,7 @@ std::unique_ptr<TOracleCursor> TSandboxSession::DoExecute(std::string_view text,
         TCallMeter meter(state_->Db().Handle(), state_->PageCountsTaken());
         std::unique_ptr<TOracleCursor> cursor;
         try {
-            cursor = Run(text, binds);
+            cursor = work();
         } catch (...) {
             meter.Finish(*statistics_, pageSize_);
             state_->SetPageCountsTaken(true);

@@ -31,6 +31,7 @@ class TSandboxConnection;
 class TStatisticCounters;
 class TSessionLobWriter;
 class TPlSqlRunner;
+class TAutonomousWrites;
 
 class TSandboxSession : public TOracleSession {
 public:
@@ -58,6 +59,10 @@ protected:
     std::shared_ptr<TLobLocator> DoCreateLobLocator(TLobType lobType) override;
     std::unique_ptr<TOracleCursor> DoExecute(std::string_view text,
                                              std::vector<TOracleVariable>& binds) override;
+    // Inside the session's own connection (TAutonomousWrites): a second
+    // connection would wait for the locks of the session's open transaction.
+    std::unique_ptr<TOracleCursor> DoExecuteAutonomous(
+        std::string_view text, std::vector<TOracleVariable>& binds) override;
     void DoBreak() override;
 
 private:
@@ -69,6 +74,16 @@ private:
 
     explicit TSandboxSession(std::shared_ptr<TFamily> family);
     std::shared_ptr<TSandboxStore> OpenStore(std::string_view database);
+    // One call: Work (Interruptible), then the autonomous writes settle.
+    template <typename TWork>
+    std::unique_ptr<TOracleCursor> Call(std::string_view text, std::vector<TOracleVariable>& binds,
+                                        TWork&& work);
+    // Work while Break may interrupt it, counted in the statistics.
+    template <typename TWork>
+    std::unique_ptr<TOracleCursor> Interruptible(std::string_view text,
+                                                 std::vector<TOracleVariable>& binds, TWork& work);
+    // Settles the autonomous writes; their SQLite errors mapped.
+    void SettleAutonomousWrites();
     std::unique_ptr<TOracleCursor> Run(std::string_view text, std::vector<TOracleVariable>& binds);
     // Adds what one call sent, received and did to the session's statistics.
     void CountCall(std::string_view text, const std::vector<TOracleVariable>& binds,
@@ -89,6 +104,8 @@ private:
     int64_t pageSize_ = 4096;
     // PL/SQL's state of the session (package variables); made on first use.
     std::unique_ptr<plsql::TPlSqlSessionState> plsql_;
+    // Made at logon.
+    std::unique_ptr<TAutonomousWrites> autonomous_;
     int lockTimeoutMs_ = 10000;
     // Read without the call lock: a long call on another thread does not
     // block the question whether the session is connected.
