@@ -6,6 +6,7 @@
 
 #include "base/AsciiText.h"
 #include "oracle/sandbox/functions/SqlFunctions.h"
+#include "oracle/sandbox/plsql/StandardNames.h"
 #include "oracle/sandbox/sql/SqlParser.h"
 #include "oracle/sandbox/sql/TokenStream.h"
 #include "oracle/sandbox/sql/TranslatorInternals.h"
@@ -1342,6 +1343,10 @@ void TSqlTranslator::WriteFunction(TWriter& out, const TExpr& expr) {
                            "unimplemented feature: the package " + parts[0].Name +
                                " is not supported by the sandbox yet",
                            expr.Pos.Line, expr.Pos.Column);
+        }
+        if (parts.size() == 1 && !name.Quoted && plsql::TStandardNames::IsStandard(name.Name)) {
+            // A function of Oracle's own the sandbox does not have.
+            throw NotSupportedAt("the function " + name.Name, expr.Pos);
         }
         std::string shown;
         for (std::size_t i = 0; i < parts.size(); ++i) {
