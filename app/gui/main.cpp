@@ -14,6 +14,7 @@
 #include "oracle/SessionFactory.h"
 #include "settings/Settings.h"
 #include "settings/qt/QtSettingsStore.h"
+#include "shell/Skins.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int RunProgram(const QStringList& arguments) {
     options.Chooser = &chooser;
     options.Boxes = &boxes;
     gui::TMainForm form(std::move(options));
+    shell::ApplySkin(shell::SkinDirectory(), gui::FromCore(form.SkinName()));
     form.show();
     if (!form.LogOnAtStart(logon)) {
         return 0;
