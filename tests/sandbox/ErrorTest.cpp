@@ -117,5 +117,31 @@ TEST_F(ErrorTest, AFailedStatementLeavesTheTransactionAlone) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM emp"), "1");
 }
 
+TEST_F(ErrorTest, OraclesOwnFunctionsTheSandboxLacksAreUnimplemented) {
+    const TErrorCase cases[] = {
+        {"SELECT DUMP('abc') FROM dual",
+         "ORA-03001: unimplemented feature: the function DUMP is not supported by the sandbox", 1,
+         8},
+        {"SELECT ename FROM emp WHERE HEXTORAW('41') IS NOT NULL",
+         "ORA-03001: unimplemented feature: the function HEXTORAW is not supported by the sandbox",
+         1, 29},
+        {"SELECT NUMTODSINTERVAL(1, 'DAY') FROM dual",
+         "ORA-03001: unimplemented feature: the function NUMTODSINTERVAL is not supported by the "
+         "sandbox",
+         1, 8},
+        {"SELECT ename FROM emp ORDER BY NLSSORT(ename, 'NLS_SORT=BINARY')",
+         "ORA-03001: unimplemented feature: the function NLSSORT is not supported by the sandbox",
+         1, 32},
+        {"SELECT dumpx('abc') FROM dual", "ORA-00904: \"DUMPX\": invalid identifier", 1, 8},
+    };
+    for (const TErrorCase& test : cases) {
+        SCOPED_TRACE(test.Sql);
+        const EOracleError error = Error(test.Sql);
+        EXPECT_STREQ(error.what(), test.Message);
+        EXPECT_EQ(error.ErrorLine(), test.Line);
+        EXPECT_EQ(error.ErrorPosition(), test.Column);
+    }
+}
+
 }  // namespace
 }  // namespace quillmark::sandbox

@@ -199,6 +199,16 @@ EOracleError MapSqliteError(const ESqliteError& error, const TErrorContext& cont
     if (message.find("circularly defined") != std::string::npos) {
         return OraError(1731, "circular view definition encountered", line, column);
     }
+    // The storage engine's own limits on the statement it is given: Oracle
+    // takes such statements, the sandbox cannot.
+    for (const char* limit :
+         {"parser stack overflow", "Expression tree is too large", "too many arguments on function",
+          "too many terms in compound", "too many columns", "too many terms in ORDER BY"}) {
+        if (message.find(limit) != std::string::npos) {
+            return NotSupported("a statement this large or this deeply nested (" + message + ")",
+                                line, column);
+        }
+    }
     // Anything else is a fault of the sandbox itself, not of the statement.
     return OraError(600, "internal error code, arguments: [sandbox], [" + message + "]", line,
                     column);

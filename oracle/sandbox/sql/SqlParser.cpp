@@ -21,7 +21,17 @@ bool EndsAliasPosition(const TToken& token) {
     return token.Kind != TSqlTokenKind::Word || IsReservedWord(token.Text);
 }
 
+// The deepest nesting of expressions and queries a statement may have.
+constexpr int kMaxNesting = 1000;
+
 }  // namespace
+
+void TSqlParser::TNesting::Deeper(const TToken& at) {
+    if (++parser_.nesting_ > kMaxNesting) {
+        throw OraErrorAt(
+            3095, "expression level is too deep, maximum " + std::to_string(kMaxNesting), at);
+    }
+}
 
 TExprPtr TSqlParser::NewExpr(TSqlExprKind kind, const TToken& at) {
     auto expr = std::make_unique<TExpr>();
@@ -220,6 +230,8 @@ TTableRefPtr TSqlParser::ParseDmlTarget() {
 // ---- Queries ----
 
 TQueryPtr TSqlParser::ParseQuery() {
+    TNesting nesting(*this);
+    nesting.Deeper(tokens_.Peek());
     const TToken& start = tokens_.Peek();
     std::vector<TCommonTable> with;
     if (tokens_.Accept("WITH")) {
@@ -327,6 +339,8 @@ TQueryPtr TSqlParser::ParseSetExpression() {
 }
 
 TQueryPtr TSqlParser::ParseQueryTerm() {
+    TNesting nesting(*this);
+    nesting.Deeper(tokens_.Peek());
     auto query = std::make_unique<TQuery>();
     query->Pos = TSqlPos::Of(tokens_.Peek());
     if (tokens_.AcceptSymbol("(")) {
@@ -599,9 +613,11 @@ TExprPtr TSqlParser::ParseAnd() {
 
 // Operand {Word Operand}, grouped from the left.
 TExprPtr TSqlParser::ParseLogicalChain(std::string_view word, TExprPtr (TSqlParser::*operand)()) {
+    TNesting nesting(*this);
     TExprPtr left = (this->*operand)();
     while (tokens_.IsWord(word)) {
         const TToken& op = tokens_.Next();
+        nesting.Deeper(op);
         TExprPtr node = NewExpr(TSqlExprKind::Binary, op);
         node->FirstToken = left->FirstToken;
         node->Pos = left->Pos;
@@ -616,6 +632,8 @@ TExprPtr TSqlParser::ParseLogicalChain(std::string_view word, TExprPtr (TSqlPars
 TExprPtr TSqlParser::ParseNot() {
     if (tokens_.IsWord("NOT")) {
         const TToken& op = tokens_.Next();
+        TNesting nesting(*this);
+        nesting.Deeper(op);
         TExprPtr node = NewExpr(TSqlExprKind::Unary, op);
         node->Text = "NOT";
         node->Args.push_back(ParseNot());
@@ -725,6 +743,7 @@ void TSqlParser::ParseInList(TExpr& in) {
 }
 
 TExprPtr TSqlParser::ParseAdditive() {
+    TNesting nesting(*this);
     TExprPtr left = ParseMultiplicative();
     for (;;) {
         const TToken& token = tokens_.Peek();
@@ -732,6 +751,7 @@ TExprPtr TSqlParser::ParseAdditive() {
             return left;
         }
         tokens_.Next();
+        nesting.Deeper(token);
         TExprPtr node = NewExpr(TSqlExprKind::Binary, token);
         node->FirstToken = left->FirstToken;
         node->Pos = left->Pos;
@@ -743,6 +763,7 @@ TExprPtr TSqlParser::ParseAdditive() {
 }
 
 TExprPtr TSqlParser::ParseMultiplicative() {
+    TNesting nesting(*this);
     TExprPtr left = ParseUnary();
     for (;;) {
         const TToken& token = tokens_.Peek();
@@ -750,6 +771,7 @@ TExprPtr TSqlParser::ParseMultiplicative() {
             return left;
         }
         tokens_.Next();
+        nesting.Deeper(token);
         TExprPtr node = NewExpr(TSqlExprKind::Binary, token);
         node->FirstToken = left->FirstToken;
         node->Pos = left->Pos;
@@ -762,6 +784,8 @@ TExprPtr TSqlParser::ParseMultiplicative() {
 
 TExprPtr TSqlParser::ParseUnary() {
     const TToken& token = tokens_.Peek();
+    TNesting nesting(*this);
+    nesting.Deeper(token);
     if (token.IsSymbol("-") || token.IsSymbol("+") || token.Is("PRIOR") ||
         token.Is("CONNECT_BY_ROOT")) {
         tokens_.Next();

@@ -61,7 +61,26 @@ private:
     TExprPtr NewExpr(TSqlExprKind kind, const TToken& at);
     TExprPtr Finish(TExprPtr expr);
 
+    // One level of nesting for as long as it lives: a nested expression or
+    // query, or (through Deeper) one more operand of an operator chain, whose
+    // tree grows one level per operand. Past the limit the parse stops with
+    // ORA-03095, well before the stack of this parser, of the translator or
+    // of the tree's destruction could run out.
+    class TNesting {
+    public:
+        explicit TNesting(TSqlParser& parser) : parser_(parser), saved_(parser.nesting_) {}
+        ~TNesting() { parser_.nesting_ = saved_; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+        void Deeper(const TToken& at);
+
+    private:
+        TSqlParser& parser_;
+        int saved_;
+    };
+
     TTokenStream& tokens_;
+    int nesting_ = 0;
 };
 
 }  // namespace quillmark::sandbox

@@ -6,6 +6,7 @@
 
 #include "base/AsciiText.h"
 #include "oracle/sandbox/functions/SqlFunctions.h"
+#include "oracle/sandbox/plsql/StandardNames.h"
 #include "oracle/sandbox/sql/SqlParser.h"
 #include "oracle/sandbox/sql/TokenStream.h"
 #include "oracle/sandbox/sql/TranslatorInternals.h"
@@ -270,6 +271,28 @@ void TSqlTranslator::WriteQuery(TWriter& out, const TQuery& query, bool topLevel
 }
 
 namespace {
+
+// The most arguments the translation passes to one call of a function: the
+// storage engine refuses more than 127.
+constexpr std::size_t kOperandsPerCall = 100;
+
+// The precedence of a binary operator written as SQL's own; 0 for the
+// comparisons, which do not chain.
+int PrecedenceOf(const std::string& op) {
+    if (op == "OR") {
+        return 1;
+    }
+    if (op == "AND") {
+        return 2;
+    }
+    if (op == "+" || op == "-") {
+        return 3;
+    }
+    if (op == "*") {
+        return 4;
+    }
+    return 0;
+}
 
 // An expression as GROUP BY compares it: names by their last part, the
 // rest by structure.
@@ -1025,6 +1048,12 @@ void TSqlTranslator::WriteExpr(TWriter& out, const TExpr& expr) {
             WriteQuantified(out, expr);
             return;
         case TSqlExprKind::List:
+            if (expr.Args.size() == 1 && expr.Args[0]->Kind == TSqlExprKind::List &&
+                expr.Args[0]->Args.size() == 1) {
+                // ((x)) is (x): redundant parentheses cost the engine's parser stack.
+                WriteExpr(out, *expr.Args[0]);
+                return;
+            }
             out << "(";
             for (std::size_t i = 0; i < expr.Args.size(); ++i) {
                 if (i > 0) {
@@ -1138,14 +1167,23 @@ void TSqlTranslator::WriteBinary(TWriter& out, const TExpr& expr) {
             }
         };
         gather(expr);
-        out << "QM_CONCAT(";
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            if (i > 0) {
-                out << ", ";
+        // A call takes only so many arguments: the operands past them go to
+        // a concatenation in the last argument's place.
+        std::size_t calls = 0;
+        for (std::size_t first = 0; first < operands.size(); first += kOperandsPerCall - 1) {
+            out << (first > 0 ? ", " : "") << "QM_CONCAT(";
+            ++calls;
+            const std::size_t last = std::min(operands.size(), first + kOperandsPerCall - 1);
+            for (std::size_t i = first; i < last; ++i) {
+                if (i > first) {
+                    out << ", ";
+                }
+                WriteExpr(out, *operands[i]);
             }
-            WriteExpr(out, *operands[i]);
         }
-        out << ")";
+        for (std::size_t i = 0; i < calls; ++i) {
+            out << ")";
+        }
         return;
     }
     // Arithmetic on decimal digits, with Oracle's date rules (see
@@ -1164,10 +1202,35 @@ void TSqlTranslator::WriteBinary(TWriter& out, const TExpr& expr) {
         return;
     }
     out << "(";
-    WriteExpr(out, *expr.Args[0]);
-    out << " " << op << " ";
-    WriteExpr(out, *expr.Args[1]);
+    WriteOperatorChain(out, expr);
     out << ")";
+}
+
+// «a op b» without parentheses, and so the left operand when it is a chain of
+// operators of the same precedence: a long chain of them, written with
+// parentheses around each, would nest too deep for the engine's parser.
+void TSqlTranslator::WriteOperatorChain(TWriter& out, const TExpr& expr) {
+    const TExpr& left = *expr.Args[0];
+    if (IsPlainOperator(left) && PrecedenceOf(expr.Text) > 0 &&
+        PrecedenceOf(left.Text) == PrecedenceOf(expr.Text)) {
+        WriteOperatorChain(out, left);
+    } else {
+        WriteExpr(out, left);
+    }
+    out << " " << expr.Text << " ";
+    WriteExpr(out, *expr.Args[1]);
+}
+
+// A binary operator WriteBinary writes as SQL's own operator.
+bool TSqlTranslator::IsPlainOperator(const TExpr& expr) const {
+    if (expr.Kind != TSqlExprKind::Binary || expr.Text == "||" || expr.Text == "/") {
+        return false;
+    }
+    if (expr.Text == "+" || expr.Text == "-") {
+        return HintOf(*expr.Args[0]) == TTypeHint::Number &&
+               HintOf(*expr.Args[1]) == TTypeHint::Number;
+    }
+    return true;
 }
 
 void TSqlTranslator::WriteQuantified(TWriter& out, const TExpr& expr) {
@@ -1276,6 +1339,10 @@ void TSqlTranslator::WriteFunction(TWriter& out, const TExpr& expr) {
                                " is not supported by the sandbox yet",
                            expr.Pos.Line, expr.Pos.Column);
         }
+        if (parts.size() == 1 && !name.Quoted && plsql::TStandardNames::IsStandard(name.Name)) {
+            // A function of Oracle's own the sandbox does not have.
+            throw NotSupportedAt("the function " + name.Name, expr.Pos);
+        }
         std::string shown;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             shown += (i > 0 ? "." : "") + QuotedName(parts[i].Name);
@@ -1327,6 +1394,33 @@ void TSqlTranslator::WriteFunction(TWriter& out, const TExpr& expr) {
     }
     if (!expr.WithinGroup.empty()) {
         throw OraError(30491, "missing ORDER BY clause", expr.Pos.Line, expr.Pos.Column);
+    }
+    if (name.Name == "DECODE" && expr.Args.size() > kOperandsPerCall) {
+        // More pairs than one call takes: the pairs past them go to a DECODE
+        // in the default's place.
+        const std::size_t pairs = (expr.Args.size() - 1) / 2;
+        const bool hasDefault = (expr.Args.size() - 1) % 2 == 1;
+        const std::size_t pairsPerCall = (kOperandsPerCall - 2) / 2;
+        std::size_t calls = 0;
+        for (std::size_t first = 0; first < pairs; first += pairsPerCall) {
+            out << (first > 0 ? ", " : "") << info->SqlName << "(";
+            ++calls;
+            WriteExpr(out, *expr.Args[0]);
+            for (std::size_t p = first; p < std::min(pairs, first + pairsPerCall); ++p) {
+                out << ", ";
+                WriteExpr(out, *expr.Args[1 + 2 * p]);
+                out << ", ";
+                WriteExpr(out, *expr.Args[2 + 2 * p]);
+            }
+        }
+        if (hasDefault) {
+            out << ", ";
+            WriteExpr(out, *expr.Args.back());
+        }
+        for (std::size_t i = 0; i < calls; ++i) {
+            out << ")";
+        }
+        return;
     }
     out << info->SqlName << "(";
     if (expr.Distinct) {
