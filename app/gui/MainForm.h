@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/ErrorLines.h"
 #include "app/JournalFilters.h"
 #include "app/JournalViewer.h"
 #include "app/MainDM.h"
@@ -211,6 +212,10 @@ private:
     void ShowPiece(const TOutputPiece& piece);
     void UpdateCounts();
     void UpdateLogonHistory();
+    // Errors in the output that lead to script lines (MainFormErrorLines.cpp).
+    void BuildErrorLines();
+    void GoToOutputLine(int line);
+    void MarkFailedCommands();
     // Enables and disables the actions for the state of run and compile.
     void UpdateActionStates();
     void ApplyLogToggle();
@@ -259,6 +264,7 @@ private:
     // The viewer's settings store when the window has none.
     std::unique_ptr<TSettingsStore> journalStore_;
     std::unique_ptr<TJournalViewer> journalViewer_;
+    std::unique_ptr<TErrorLines> errorLines_;
 };
 
 }  // namespace quillmark::gui
