@@ -20,6 +20,7 @@
 #include "app/MainUi.h"
 #include "app/gui/EditorActions.h"
 #include "app/gui/MainActions.h"
+#include "base/ScriptFileEncoding.h"
 #include "settings/SettingsStore.h"
 
 class QComboBox;
@@ -201,8 +202,15 @@ private:
     TStringList ScriptLinesForCore() const;
     // Loads the editor from Path; the name, title and recent list are the
     // caller's (they change only after a successful load).
-    void LoadEditor(const QString& path);
+    // Returns the status-bar note on the file's encoding (empty for none).
+    QString LoadEditor(const QString& path);
+    // The analysis of a file just loaded, then Note in the status bar.
+    void RefreshLoaded(const QString& note);
     void WriteFile(const QString& path);
+    // The file's encoding and byte order mark, kept for Save.
+    void ApplyFileEncoding(TScriptFileEncoding encoding, bool bom);
+    // The editor's text as the file's bytes.
+    std::string FileBytes() const;
     void SetCurrentFileName(const QString& path);
     void AddRecentFile(const QString& path);
     void RebuildRecentMenus();
@@ -254,6 +262,8 @@ private:
     bool outputPending_ = false;
     std::unique_ptr<TMainDM> dm_;
     QString currentFileName_;
+    TScriptFileEncoding fileEncoding_ = TScriptFileEncoding::Cp1251;
+    bool fileBom_ = false;
     // Placement, toggles, the Open dialog's filter and the recent files, as
     // read at creation and written at close.
     TMainFormState state_;

@@ -114,6 +114,8 @@ QFont TScriptEditor::EditorFont(const QWidget* widget) {
 }
 
 void TScriptEditor::LoadText(const QString& text) {
+    // A text open for viewing only would refuse the new one.
+    setReadOnly(false);
     if (text.contains(QStringLiteral("\r\n"))) {
         setEolMode(QsciScintilla::EolWindows);
     } else if (text.contains(QLatin1Char('\n'))) {

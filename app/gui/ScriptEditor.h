@@ -16,7 +16,7 @@ public:
     explicit TScriptEditor(QWidget* parent = nullptr);
 
     // Replaces the text with a file's text (its line ends kept, new lines
-    // get the same ends), unmodified, undo history cleared.
+    // get the same ends), unmodified, undo history cleared, editable.
     void LoadText(const QString& text);
     // Empties the editor for new text with CR LF line ends.
     void NewText();

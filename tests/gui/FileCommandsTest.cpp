@@ -14,6 +14,7 @@
 
 #include "app/gui/CommandListView.h"
 #include "app/gui/MainForm.h"
+#include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
 #include "tests/gui/FormFixture.h"
 
@@ -227,6 +228,54 @@ void TFileCommandsTest::TextWindows1251LacksIsRefused() {
     form.Actions().actRun->trigger();
     QCOMPARE(fixture.Boxes().Kinds(), (QStringList{"error", "error"}));
     QVERIFY(fixture.Boxes().Calls[1].Text.contains(QStringLiteral("U+2713")));
+}
+
+void TFileCommandsTest::Utf8FileOpensConvertedAndIsSavedAsUtf8() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    // With a byte order mark and LF line ends: both stay on Save.
+    const std::string bytes = "\xEF\xBB\xBFprompt Привет\nselect 'ё' from dual;\n";
+    const QString path = fixture.WriteFile(QStringLiteral("utf8.sql"), bytes);
+    fixture.Chooser().Answers.push_back(path);
+    form.Actions().actFileOpen->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QCOMPARE(form.Editor().text(), QStringLiteral("prompt Привет\nselect 'ё' from dual;\n"));
+    QVERIFY(!form.Editor().isReadOnly());
+    QCOMPARE(form.StatusPanel(0).text(),
+             QStringLiteral("Файл в кодировке UTF-8 преобразован в Windows-1251"));
+    // The BOM no longer reaches the first command: two commands, the run clean.
+    QCOMPARE(form.CommandList().model()->rowCount(), 2);
+    form.Actions().actRun->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QVERIFY(form.OutputPage().toPlainText().contains(QStringLiteral("Привет")));
+
+    form.Editor().insertAt(QStringLiteral("-- ✓\n"), 2, 0);
+    QVERIFY(form.Save());
+    QCOMPARE(TFormFixture::ReadBytes(path), bytes + "-- \xE2\x9C\x93\n");
+}
+
+void TFileCommandsTest::Utf8FileWithACharacterWindows1251LacksOpensForViewing() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString path =
+        fixture.WriteFile(QStringLiteral("marks.sql"), "prompt €uro\r\nprompt ok ✓\r\n");
+    fixture.Chooser().Answers.push_back(path);
+    form.Actions().actFileOpen->trigger();
+    // One message, no error box from the analysis behind it.
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"message"});
+    const QString message = fixture.Boxes().Calls[0].Text;
+    QVERIFY2(message.contains(QStringLiteral("«✓» (U+2713) в строке 2, столбце 11")),
+             qPrintable(message));
+    QCOMPARE(form.StatusPanel(0).text(), message);
+    QVERIFY(form.Editor().isReadOnly());
+    QCOMPARE(form.Editor().text(), QStringLiteral("prompt €uro\r\nprompt ok ✓\r\n"));
+    QCOMPARE(form.CurrentFileName(), QFileInfo(path).absoluteFilePath());
+
+    // The next file is editable again.
+    fixture.Chooser().Answers.push_back(
+        fixture.WriteFile(QStringLiteral("plain.sql"), kCyrillicScript));
+    form.Actions().actFileOpen->trigger();
+    QVERIFY(!form.Editor().isReadOnly());
 }
 
 }  // namespace quillmark::gui::test

@@ -18,6 +18,8 @@ private slots:
     void UnsavedTextIsAskedAbout_data();
     void UnsavedTextIsAskedAbout();
     void TextWindows1251LacksIsRefused();
+    void Utf8FileOpensConvertedAndIsSavedAsUtf8();
+    void Utf8FileWithACharacterWindows1251LacksOpensForViewing();
 };
 
 }  // namespace quillmark::gui::test
