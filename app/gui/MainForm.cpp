@@ -89,6 +89,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     dm_->Script().Output().AddObserver([this](const TOutputPiece& piece) { ShowPiece(piece); });
     dm_->Journal().CurrentFileName = [this] { return ToCore(currentFileName_); };
     BuildErrorLines();
+    AcceptFileDrops();
 
     pollTimer_.setInterval(kPollMilliseconds);
     outputTimer_.setInterval(kOutputRefreshMilliseconds);

@@ -141,6 +141,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Files dropped on the window or the editor (MainFormDrop.cpp): the first
+    // opens, the others go to the recent list.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs Action; an error escaping it is shown in the application's error
@@ -220,6 +225,8 @@ private:
     void ShowPiece(const TOutputPiece& piece);
     void UpdateCounts();
     void UpdateLogonHistory();
+    void AcceptFileDrops();
+    void OpenDroppedFiles(const QStringList& paths);
     // Errors in the output that lead to script lines (MainFormErrorLines.cpp).
     void BuildErrorLines();
     void GoToOutputLine(int line);

@@ -4,13 +4,18 @@
 #include "tests/gui/FileCommandsTest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include "app/gui/CommandListView.h"
 #include "app/gui/MainForm.h"
@@ -276,6 +281,50 @@ void TFileCommandsTest::Utf8FileWithACharacterWindows1251LacksOpensForViewing() 
         fixture.WriteFile(QStringLiteral("plain.sql"), kCyrillicScript));
     form.Actions().actFileOpen->trigger();
     QVERIFY(!form.Editor().isReadOnly());
+}
+
+void TFileCommandsTest::DroppedFilesOpenTheFirstAndListTheOthers_data() {
+    QTest::addColumn<bool>("onEditor");
+    QTest::newRow("on the window") << false;
+    QTest::newRow("on the editor") << true;
+}
+
+void TFileCommandsTest::DroppedFilesOpenTheFirstAndListTheOthers() {
+    QFETCH(bool, onEditor);
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString first = fixture.WriteFile(QStringLiteral("first.sql"), kCyrillicScript);
+    const QString second =
+        fixture.WriteFile(QStringLiteral("second.sql"), "select 2 from dual;\r\n");
+    const QString third = fixture.WriteFile(QStringLiteral("third.sql"), "select 3 from dual;\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second),
+                  QUrl::fromLocalFile(third), QUrl(QStringLiteral("https://example.org/x.sql"))});
+    // Text beside the files: the editor must not insert it.
+    data.setText(first);
+    QWidget* target = onEditor ? form.Editor().viewport() : static_cast<QWidget*>(&form);
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QCOMPARE(form.CurrentFileName(), QFileInfo(first).absoluteFilePath());
+    QCOMPARE(form.Editor().text(),
+             QStringLiteral("-- Привет, мир №1\r\nselect 'ё' from dual;\r\n"));
+    QVERIFY(!form.Editor().TextModified());
+    QCOMPARE(MenuTexts(form.ReopenMenu()),
+             (QStringList{"1. " + first + " *", "2. " + second, "3. " + third}));
+
+    // A drag without local files is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("select 1 from dual;"));
+    QDragEnterEvent plain(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &plain);
+    QVERIFY(!plain.isAccepted());
 }
 
 }  // namespace quillmark::gui::test

@@ -20,6 +20,8 @@ private slots:
     void TextWindows1251LacksIsRefused();
     void Utf8FileOpensConvertedAndIsSavedAsUtf8();
     void Utf8FileWithACharacterWindows1251LacksOpensForViewing();
+    void DroppedFilesOpenTheFirstAndListTheOthers_data();
+    void DroppedFilesOpenTheFirstAndListTheOthers();
 };
 
 }  // namespace quillmark::gui::test
