@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/DiskChange.h"
 #include "app/ErrorLines.h"
 #include "app/JournalFilters.h"
 #include "app/JournalViewer.h"
@@ -24,6 +25,7 @@
 #include "settings/SettingsStore.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -123,6 +125,9 @@ public:
     // "Сохранить изменения?" when the text is modified: true to go on (saved
     // or discarded), false to keep everything as it is.
     bool ConfirmDropText();
+    // Looks whether the open file changed on disk (the file watcher calls it
+    // too): read again when the text is unmodified, asked about otherwise.
+    void CheckFileOnDisk();
 
     // --- TMainUi
     void ShowError(const std::string& title, const std::string& text) override;
@@ -225,6 +230,10 @@ private:
     void ShowPiece(const TOutputPiece& piece);
     void UpdateCounts();
     void UpdateLogonHistory();
+    // The file in the editor watched from its load or save on
+    // (MainFormDiskChange.cpp).
+    void WatchCurrentFile();
+    void ReloadFromDisk();
     void AcceptFileDrops();
     void OpenDroppedFiles(const QStringList& paths);
     // Errors in the output that lead to script lines (MainFormErrorLines.cpp).
@@ -282,6 +291,9 @@ private:
     std::unique_ptr<TSettingsStore> journalStore_;
     std::unique_ptr<TJournalViewer> journalViewer_;
     std::unique_ptr<TErrorLines> errorLines_;
+    QFileSystemWatcher* fileWatcher_ = nullptr;
+    TFileStamp knownStamp_;
+    bool checkingDisk_ = false;
 };
 
 }  // namespace quillmark::gui

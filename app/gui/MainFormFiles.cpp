@@ -114,6 +114,7 @@ bool TMainForm::Save() {
     UpdateTitle();
     WriteFile(currentFileName_);
     editor_->SetUnmodified();
+    WatchCurrentFile();
     return true;
 }
 
@@ -194,6 +195,7 @@ void TMainForm::SetCurrentFileName(const QString& path) {
     currentFileName_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     // "@" finds files beside the open script.
     dm_->SetScriptFile(currentFileName_.toStdString());
+    WatchCurrentFile();
     UpdateTitle();
 }
 

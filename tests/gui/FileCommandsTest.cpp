@@ -327,4 +327,48 @@ void TFileCommandsTest::DroppedFilesOpenTheFirstAndListTheOthers() {
     QVERIFY(!plain.isAccepted());
 }
 
+void TFileCommandsTest::FileChangedOnDiskIsReadAgainOrAskedAbout() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString path =
+        fixture.WriteFile(QStringLiteral("watched.sql"), "select 1 from dual;\r\n");
+    fixture.Chooser().Answers.push_back(path);
+    form.Actions().actFileOpen->trigger();
+
+    // Unmodified: read again as soon as the file changes, with a note.
+    fixture.WriteFile(QStringLiteral("watched.sql"), "select 22 from dual;\r\n");
+    QTRY_COMPARE(form.Editor().text(), QStringLiteral("select 22 from dual;\r\n"));
+    QCOMPARE(form.StatusPanel(0).text(), QStringLiteral("Файл изменён на диске и загружен заново"));
+    QVERIFY(!form.Editor().TextModified());
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+
+    // Modified: asked; "No" keeps the text and does not ask again.
+    form.Editor().insertAt(QStringLiteral("-- mine\r\n"), 0, 0);
+    fixture.WriteFile(QStringLiteral("watched.sql"), "select 333 from dual;\r\n");
+    fixture.Boxes().QuestionAnswer = false;
+    form.CheckFileOnDisk();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"question"});
+    QVERIFY(fixture.Boxes().Calls[0].Text.startsWith(
+        QStringLiteral("Файл watched.sql изменён на диске.")));
+    QCOMPARE(form.Editor().text(), QStringLiteral("-- mine\r\nselect 22 from dual;\r\n"));
+    form.CheckFileOnDisk();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"question"});
+
+    // "Yes" reads the file again.
+    fixture.WriteFile(QStringLiteral("watched.sql"), "select 4444 from dual;\r\n");
+    fixture.Boxes().QuestionAnswer = true;
+    form.CheckFileOnDisk();
+    QCOMPARE(fixture.Boxes().Kinds(), (QStringList{"question", "question"}));
+    QCOMPARE(form.Editor().text(), QStringLiteral("select 4444 from dual;\r\n"));
+    QVERIFY(!form.Editor().TextModified());
+
+    // The program's own Save is no change.
+    form.Editor().insertAt(QStringLiteral("-- saved\r\n"), 0, 0);
+    QVERIFY(form.Save());
+    form.CheckFileOnDisk();
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.Boxes().Kinds(), (QStringList{"question", "question"}));
+    QCOMPARE(form.Editor().text(), QStringLiteral("-- saved\r\nselect 4444 from dual;\r\n"));
+}
+
 }  // namespace quillmark::gui::test

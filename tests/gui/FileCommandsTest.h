@@ -22,6 +22,7 @@ private slots:
     void Utf8FileWithACharacterWindows1251LacksOpensForViewing();
     void DroppedFilesOpenTheFirstAndListTheOthers_data();
     void DroppedFilesOpenTheFirstAndListTheOthers();
+    void FileChangedOnDiskIsReadAgainOrAskedAbout();
 };
 
 }  // namespace quillmark::gui::test
