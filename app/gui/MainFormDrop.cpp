@@ -66,6 +66,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::OpenDroppedFiles(const QStringList& paths) {
+    // The editor's script is not replaced while it runs.
+    if (running_) {
+        return;
+    }
     // The others first, last to first, so that the list keeps the drop's
     // order below the file that opens.
     for (qsizetype i = paths.size() - 1; i >= 1; --i) {
