@@ -1,5 +1,8 @@
 #include "engine/ScriptWords.h"
 
+#include <algorithm>
+#include <array>
+
 #include <cstdint>
 
 #include "base/ByteWords.h"
@@ -111,23 +114,29 @@ void SqueezeSpacesInPlace(std::string& text) {
 
 std::string ExtractUntil(std::string_view text, const std::vector<std::string_view>& terminators,
                          std::size_t startPos) {
-    std::size_t endPos = 0;
-    const std::size_t from = startPos > 0 ? startPos - 1 : 0;
-    for (std::string_view terminator : terminators) {
-        if (terminator == "eostr") {
-            endPos = text.size();
-            continue;
+    // The terminators count in their order: "eostr" puts the end at the end
+    // of the text whatever was found before it, and a later terminator found
+    // nearer wins. So only those after the last "eostr" matter, and of them
+    // the nearest: one scan from the start that stops there, rather than a
+    // search of the whole command (a package body's thousands of lines) for
+    // every terminator in turn.
+    const auto lastEnd = std::find(terminators.rbegin(), terminators.rend(), "eostr");
+    const bool toEnd = lastEnd != terminators.rend();
+    const auto first = lastEnd.base();
+    std::array<bool, 256> firstChars{};
+    for (auto it = first; it != terminators.end(); ++it) {
+        if (!it->empty()) {
+            firstChars[static_cast<unsigned char>(it->front())] = true;
         }
-        if (from > text.size()) {
-            continue;
-        }
-        const std::size_t found = text.find(terminator, from);
-        if (found == std::string_view::npos) {
-            continue;
-        }
-        const std::size_t pos = found + 1;
-        if (endPos == 0 || pos < endPos) {
-            endPos = pos;
+    }
+    std::size_t endPos = toEnd ? text.size() : 0;
+    for (std::size_t i = startPos > 0 ? startPos - 1 : 0; i < text.size(); ++i) {
+        if (firstChars[static_cast<unsigned char>(text[i])] &&
+            std::any_of(first, terminators.end(), [&](std::string_view terminator) {
+                return !terminator.empty() && text.compare(i, terminator.size(), terminator) == 0;
+            })) {
+            endPos = i + 1;
+            break;
         }
     }
     if (endPos == 0 || endPos <= startPos) {

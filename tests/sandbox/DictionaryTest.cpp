@@ -119,6 +119,21 @@ TEST_F(DictionaryTest, AnalysisQueriesFindChangedAndDependentObjects) {
               (TRows{{"V1", "BASE", "TABLE"}, {"V2", "V1", "VIEW"}}));
 }
 
+TEST_F(DictionaryTest, AViewDependsOnTheStoredFunctionsItCalls) {
+    RunAll({"CREATE FUNCTION twice(n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;",
+            "CREATE PACKAGE calc IS FUNCTION half(n NUMBER) RETURN NUMBER; END;",
+            "CREATE PACKAGE BODY calc IS FUNCTION half(n NUMBER) RETURN NUMBER IS BEGIN "
+            "RETURN n / 2; END; END;",
+            "CREATE VIEW v_calc AS SELECT twice(2) t, scott.calc.half(4) h FROM dual"});
+    EXPECT_EQ(Rows("SELECT referenced_name, referenced_type FROM user_dependencies "
+                   "WHERE name = 'V_CALC' AND referenced_owner = 'SCOTT' ORDER BY 1"),
+              (TRows{{"CALC", "PACKAGE"}, {"TWICE", "FUNCTION"}}));
+    EXPECT_EQ(Rows("SELECT t, h FROM v_calc"), (TRows{{"4", "2"}}));
+    Run("DROP FUNCTION twice");
+    EXPECT_EQ(Value("SELECT status FROM user_objects WHERE object_name = 'V_CALC'"), "INVALID");
+    EXPECT_EQ(Error("SELECT * FROM v_calc").ErrorCode(), 4063);
+}
+
 TEST_F(DictionaryTest, SystemViewsAnswer) {
     EXPECT_EQ(Value("SELECT banner FROM v$version WHERE ROWNUM = 1"), std::string(kServerBanner));
     EXPECT_EQ(Value("SELECT value FROM v$parameter WHERE name = 'db_block_size'"), "8192");

@@ -473,5 +473,65 @@ TEST_F(PlSqlTest, ALongSleepEndsWithABreakAndTheSessionGoesOn) {
     }
 }
 
+TEST_F(PlSqlTest, HandlersCatchAPackagesExceptionNamedWithOrWithoutItsSchema) {
+    RunAll({"CREATE OR REPLACE PACKAGE errs IS\n  e_stop EXCEPTION;\nEND;",
+            "CREATE OR REPLACE PACKAGE other_errs IS\n  e_stop EXCEPTION;\nEND;"});
+    const char* names[] = {"errs.e_stop", "scott.errs.e_stop", "SCOTT.ERRS.E_STOP"};
+    for (const char* raised : names) {
+        for (const char* handled : names) {
+            SCOPED_TRACE(std::string(raised) + " caught as " + handled);
+            EXPECT_EQ(Output(std::string("BEGIN\n  RAISE ") + raised + ";\nEXCEPTION\n  WHEN " +
+                             handled + " THEN\n    dbms_output.put_line('caught');\nEND;"),
+                      TLines{"caught"});
+        }
+    }
+    // Another package's exception of the same name is another exception.
+    const EOracleError error = Error(
+        "BEGIN\n  RAISE scott.errs.e_stop;\nEXCEPTION\n  WHEN scott.other_errs.e_stop THEN\n"
+        "    NULL;\nEND;");
+    EXPECT_EQ(error.ErrorCode(), 6510);
+}
+
+struct TUncompiledBlockCase {
+    const char* Name;
+    const char* Block;
+    // The start of the error's text.
+    const char* Message;
+};
+
+TEST_F(PlSqlTest, ABlockWhoseSqlDoesNotCompileRunsNothing) {
+    RunAll({"CREATE TABLE emp (empno NUMBER PRIMARY KEY, sal NUMBER)",
+            "INSERT INTO emp VALUES (1, 100)", "COMMIT"});
+    const TUncompiledBlockCase cases[] = {
+        {"a column that does not exist, after work and a COMMIT",
+         "BEGIN\n  INSERT INTO emp VALUES (2, 200);\n  COMMIT;\n  UPDATE emp SET nosuch = 1;\nEND;",
+         "ORA-06550: line 4, column 18:\nPL/SQL: ORA-00904: \"NOSUCH\": invalid identifier\n"
+         "ORA-06550: line 4, column 3:\nPL/SQL: SQL Statement ignored"},
+        {"a column of a query with PL/SQL names around it",
+         "DECLARE\n  v_no NUMBER := 1;\n  n NUMBER;\nBEGIN\n  INSERT INTO emp VALUES (2, 200);\n"
+         "  SELECT salary INTO n FROM emp WHERE empno = v_no;\nEND;",
+         "ORA-06550: line 6, column 10:\nPL/SQL: ORA-00904: \"SALARY\": invalid identifier\n"
+         "ORA-06550: line 6, column 3:\nPL/SQL: SQL Statement ignored"},
+        {"too many values, in a branch that would not run",
+         "BEGIN\n  INSERT INTO emp VALUES (2, 200);\n  IF 1 = 0 THEN\n"
+         "    INSERT INTO emp VALUES (3, 300, 'x');\n  END IF;\nEND;",
+         "ORA-06550: line 4, column "},
+    };
+    for (const TUncompiledBlockCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const EOracleError error = Error(c.Block);
+        EXPECT_EQ(error.ErrorCode(), 6550);
+        const std::string text = error.what();
+        EXPECT_EQ(text.substr(0, std::string(c.Message).size()), c.Message) << text;
+        EXPECT_NE(text.find("PL/SQL: SQL Statement ignored"), std::string::npos) << text;
+        EXPECT_EQ(Rows("SELECT empno FROM emp"), TRows{{"1"}});
+    }
+    // PL/SQL names that are not the table's columns are values.
+    Run("DECLARE\n  v_no NUMBER := 5;\n  r emp%ROWTYPE;\nBEGIN\n"
+        "  r.sal := 50;\n  INSERT INTO emp VALUES (v_no, r.sal);\n"
+        "  UPDATE emp SET sal = sal + r.sal WHERE empno = v_no;\nEND;");
+    EXPECT_EQ(Value("SELECT sal FROM emp WHERE empno = 5"), "100");
+}
+
 }  // namespace
 }  // namespace quillmark::sandbox

@@ -121,6 +121,25 @@ TEST_F(SessionTest, ExpiredPasswordsAreChangedWithoutAConnection) {
     LogOn("clerk/third");
 }
 
+TEST_F(SessionTest, TheSandboxFilesAreItsOwnersAlone) {
+    const std::filesystem::path root = directory_.Path() / "new";
+    auto session = LogOnSandbox("scott/tiger@SANDBOX:" + root.string());
+    Execute(*session, "CREATE TABLE t (id NUMBER)");
+    Execute(*session, "INSERT INTO t VALUES (1)");
+    Execute(*session, "COMMIT");
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(root).permissions(), fs::perms::owner_all);
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        SCOPED_TRACE(entry.path().string());
+        const fs::perms others = fs::perms::group_all | fs::perms::others_all;
+        EXPECT_EQ(entry.status().permissions() & others, fs::perms::none);
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    // The catalog and the schemas SYS, SYSTEM and SCOTT, each with its WAL.
+    EXPECT_GE(files, 8);
+}
+
 TEST_F(SessionTest, SysdbaConnectsAsSys) {
     TSandboxSession session;
     session.SetLogonUsername("/ as sysdba");

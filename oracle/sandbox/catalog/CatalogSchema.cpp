@@ -46,8 +46,7 @@ void UpgradeCatalog(TSqliteConnection& db, int format) {
             "' WHERE name = 'format'");
 }
 
-void CreateDictionaryViews(TSqliteConnection& db) {
-    // Views of an older layout go first.
+void DropStoredDictionaryViews(TSqliteConnection& db) {
     std::vector<std::string> old;
     {
         TSqliteStatement views =
@@ -60,8 +59,9 @@ void CreateDictionaryViews(TSqliteConnection& db) {
     for (const std::string& name : old) {
         sql += "DROP VIEW main." + std::string("\"") + name + "\";\n";
     }
-    sql += DictionaryViewsSql();
-    db.Exec(sql);
+    if (!sql.empty()) {
+        db.Exec(sql);
+    }
 }
 
 void CreateSessionObjects(TSqliteConnection& db) {

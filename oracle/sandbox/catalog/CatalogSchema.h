@@ -18,15 +18,15 @@ inline constexpr std::string_view kServerBanner =
     "Quillmark Sandbox Release 19.0.0.0.0 - Production";
 
 // Makes a new catalog in an empty database (main database of Db): its
-// tables, first rows and dictionary views (see NewCatalogSql).
+// tables and first rows (see NewCatalogSql).
 void CreateNewCatalog(TSqliteConnection& db);
 // Sets the creation time of a new catalog and of its first users to Now.
 void StampNewCatalog(TSqliteConnection& db, const std::string& now);
 // Brings a catalog written in an older Format to the current one.
 void UpgradeCatalog(TSqliteConnection& db, int format);
 
-// Creates (again) the dictionary views in the catalog.
-void CreateDictionaryViews(TSqliteConnection& db);
+// Drops the dictionary views an older program stored in the catalog.
+void DropStoredDictionaryViews(TSqliteConnection& db);
 
 // Creates the session's own objects (PLAN_TABLE, the lines of
 // DBMS_XPLAN.DISPLAY) as TEMP objects.

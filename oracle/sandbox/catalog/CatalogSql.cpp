@@ -1,6 +1,8 @@
 #include "oracle/sandbox/catalog/CatalogSql.h"
 
 #include <array>
+#include <string>
+#include <unordered_map>
 
 namespace quillmark::sandbox {
 
@@ -477,34 +479,80 @@ INSERT INTO main.qm_users (user_id, username, created) VALUES (0, 'SYS', '');
 INSERT INTO main.qm_users (user_id, username, created) VALUES (5, 'SYSTEM', '');
 )SQL";
 
+using TViewQueries = std::unordered_map<std::string, std::string>;
+
+// The SELECT statements of kOtherViews by view name.
+void AddOtherViews(TViewQueries& queries) {
+    constexpr std::string_view kStart = "CREATE VIEW main.\"";
+    std::string_view text = kOtherViews;
+    std::size_t at = text.find(kStart);
+    while (at != std::string_view::npos) {
+        const std::size_t nameStart = at + kStart.size();
+        const std::size_t nameEnd = text.find('"', nameStart);
+        const std::size_t bodyStart = text.find(" AS ", nameEnd) + 4;
+        const std::size_t next = text.find(kStart, bodyStart);
+        const std::string_view statement = text.substr(bodyStart, next - bodyStart);
+        queries.emplace(std::string(text.substr(nameStart, nameEnd - nameStart)),
+                        std::string(statement.substr(0, statement.rfind(';'))));
+        at = next;
+    }
+}
+
+// Puts the query of every dictionary view a query reads (main."V$STATNAME"
+// in V$MYSTAT) in place of its name.
+void InlineViewReferences(std::string& query, const TViewQueries& queries) {
+    constexpr std::string_view kPrefix = "main.\"";
+    std::size_t at = query.find(kPrefix);
+    while (at != std::string::npos) {
+        const std::size_t nameEnd = query.find('"', at + kPrefix.size());
+        const auto view =
+            queries.find(query.substr(at + kPrefix.size(), nameEnd - at - kPrefix.size()));
+        if (view == queries.end()) {
+            at = query.find(kPrefix, nameEnd);
+            continue;
+        }
+        const std::string inlined = "(" + view->second + ")";
+        query.replace(at, nameEnd + 1 - at, inlined);
+        at = query.find(kPrefix, at + inlined.size());
+    }
+}
+
+TViewQueries MakeViewQueries() {
+    TViewQueries queries;
+    for (const TViewFamily& family : kFamilies) {
+        const std::string name(family.Name);
+        const std::string body = "SELECT " + std::string(family.OwnerExpr) + " AS " +
+                                 std::string(family.OwnerColumn) + ", " +
+                                 std::string(family.Columns) + " " + std::string(family.From);
+        if (name != "USERS") {
+            queries.emplace("DBA_" + name, body);
+            queries.emplace("ALL_" + name, body);
+        } else {
+            queries.emplace("DBA_USERS", body);
+        }
+        std::string own = "SELECT ";
+        if (name == "USERS") {
+            own += std::string(family.OwnerExpr) + " AS \"USERNAME\", ";
+        }
+        own += std::string(family.Columns) + " " + std::string(family.From) +
+               (family.HasWhere ? " AND " : " WHERE ") + std::string(family.OwnerExpr) +
+               " = QM_USER()";
+        queries.emplace("USER_" + name, own);
+    }
+    AddOtherViews(queries);
+    // References reach one level deep (views over V$STATNAME, which reads
+    // no other view); the copy keeps each replacement independent of order.
+    const TViewQueries plain = queries;
+    for (auto& [name, query] : queries) {
+        InlineViewReferences(query, plain);
+    }
+    return queries;
+}
+
 }  // namespace
 
 std::string_view CatalogTablesSql() {
     return kCatalogTables;
-}
-
-std::string DictionaryViewsSql() {
-    std::string sql;
-    for (const TViewFamily& family : kFamilies) {
-        const std::string select = " AS " + std::string(family.OwnerColumn) + ", " +
-                                   std::string(family.Columns) + " " + std::string(family.From);
-        const std::string body = "SELECT " + std::string(family.OwnerExpr) + select;
-        if (family.Name != "USERS") {
-            sql += "CREATE VIEW main. \"DBA_" + std::string(family.Name) + "\" AS " + body + ";\n";
-            sql += "CREATE VIEW main. \"ALL_" + std::string(family.Name) + "\" AS " + body + ";\n";
-        } else {
-            sql += "CREATE VIEW main. \"DBA_USERS\" AS " + body + ";\n";
-        }
-        sql += "CREATE VIEW main. \"USER_" + std::string(family.Name) + "\" AS SELECT ";
-        if (family.Name == "USERS") {
-            sql += std::string(family.OwnerExpr) + " AS \"USERNAME\", ";
-        }
-        sql += std::string(family.Columns) + " " + std::string(family.From) +
-               (family.HasWhere ? " AND " : " WHERE ") + std::string(family.OwnerExpr) +
-               " = QM_USER();\n";
-    }
-    sql += kOtherViews;
-    return sql;
 }
 
 std::string NewCatalogSql() {
@@ -512,10 +560,16 @@ std::string NewCatalogSql() {
     sql += "INSERT INTO main.qm_meta (name, value) VALUES ('format', '" +
            std::to_string(kCatalogFormat) + "');\n";
     sql += kFirstRows;
-    sql += DictionaryViewsSql();
     sql += "INSERT OR REPLACE INTO main.qm_meta (name, value) VALUES ('dictionary', '" +
            std::to_string(kDictionaryVersion) + "');\n";
     return sql;
+}
+
+const std::string& DictionaryViewQuery(std::string_view view) {
+    static const TViewQueries queries = MakeViewQueries();
+    static const std::string none;
+    const auto found = queries.find(std::string(view));
+    return found == queries.end() ? none : found->second;
 }
 
 std::string_view DictionaryView(std::string_view name) {

@@ -831,6 +831,27 @@ std::vector<int64_t> TSandboxCatalog::TriggersOn(const std::string& owner,
                     FirstInteger, owner, table);
 }
 
+std::vector<TEventTriggerRecord> TSandboxCatalog::TableTriggers(const std::string& owner,
+                                                                const std::string& table) {
+    TSqliteStatement& s = Cached(
+        "SELECT o.object_id, o.owner, o.object_name, o.object_type, o.status, t.trigger_type, "
+        "t.triggering_event, t.status FROM main.qm_triggers t "
+        "JOIN main.qm_objects o ON o.object_id = t.object_id "
+        "WHERE t.table_owner = ?1 AND t.table_name = ?2 "
+        "AND t.base_object_type IN ('TABLE', 'VIEW') ORDER BY o.object_id");
+    return EveryRow(
+        s,
+        [](const TSqliteStatement& row) {
+            TEventTriggerRecord trigger;
+            trigger.Object = ReadObject(row);
+            trigger.TriggerType = row.Text(5);
+            trigger.TriggeringEvent = row.Text(6);
+            trigger.Enabled = row.Text(7) == "ENABLED";
+            return trigger;
+        },
+        owner, table);
+}
+
 void TSandboxCatalog::SetTriggerStatus(int64_t id, const std::string& status) {
     Execute(Cached("UPDATE main.qm_triggers SET status = ?2 WHERE object_id = ?1"), id, status);
 }

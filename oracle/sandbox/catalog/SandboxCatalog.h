@@ -206,6 +206,9 @@ public:
     // the database, oldest first.
     std::vector<TEventTriggerRecord> EventTriggers(const std::string& user);
     std::vector<int64_t> TriggersOn(const std::string& owner, const std::string& table);
+    // The enabled and disabled triggers on a table or view, as created.
+    std::vector<TEventTriggerRecord> TableTriggers(const std::string& owner,
+                                                   const std::string& table);
     void SetTriggerStatus(int64_t id, const std::string& status);
     void Grant(const std::string& kind, const std::string& grantee, const std::string& owner,
                const std::string& object, const std::string& privilege, const std::string& grantor,

@@ -34,6 +34,7 @@ TSandboxConnection::TSandboxConnection(std::shared_ptr<TSandboxStore> store,
         const bool fromImage = store_->Kind() == TSandboxKind::Memory &&
                                !std::filesystem::exists(store_->CatalogPath()) &&
                                WriteImageFile(store_->CatalogPath(), NewCatalogImage());
+        TSandboxStore::CreatePrivateFile(store_->CatalogPath());
         db_ = TSqliteConnection(store_->CatalogPath().string());
         sqlite3_busy_handler(db_.Handle(), BusyHandler, this);
         db_.Exec("PRAGMA journal_mode = WAL");
@@ -86,7 +87,7 @@ void TSandboxConnection::Initialise(bool fromImage) {
         const bool current = views.Step() && views.Text(0) == std::to_string(kDictionaryVersion);
         views = TSqliteStatement();
         if (!current) {
-            CreateDictionaryViews(db_);
+            DropStoredDictionaryViews(db_);
             db_.Exec("INSERT OR REPLACE INTO main.qm_meta (name, value) VALUES ('dictionary', '" +
                      std::to_string(kDictionaryVersion) + "')");
         }
@@ -190,6 +191,7 @@ void TSandboxConnection::CreateSchemaFile(const std::string& schema) {
         WriteImageFile(store_->SchemaPath(schema), NewSchemaImage())) {
         return;
     }
+    TSandboxStore::CreatePrivateFile(store_->SchemaPath(schema));
     TSqliteConnection file(store_->SchemaPath(schema).string());
     sqlite3_busy_handler(file.Handle(), BusyHandler, this);
     ConfigureFile(file, "main", store_->Kind());

@@ -1,6 +1,8 @@
 #include "oracle/sandbox/catalog/SandboxStore.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +38,32 @@ std::shared_ptr<TSandboxStore> TSandboxStore::Open(const TSandboxLocation& locat
         directory = MakeTemporaryDirectory();
     }
     std::error_code error;
+    const bool made = !std::filesystem::exists(directory, error);
+    const bool madeSchemas = !std::filesystem::exists(directory / "schemas", error);
     std::filesystem::create_directories(directory / "schemas", error);
     if (error) {
         throw OraError(1034, "ORACLE not available (cannot create the sandbox directory " +
                                  Utf8ToCp1251(directory.string()) + ": " + error.message() + ")");
     }
+    // Directories made here are the sandbox's own; one the user named and
+    // made keeps its mode.
+    for (const auto& [path, wasMade] :
+         {std::pair{directory, made}, std::pair{directory / "schemas", madeSchemas}}) {
+        if (wasMade) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
+        }
+    }
     return std::shared_ptr<TSandboxStore>(new TSandboxStore(location.Kind, std::move(directory)));
+}
+
+void TSandboxStore::CreatePrivateFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    // Otherwise the file exists (kept as it is) or cannot be made, which
+    // SQLite's own open reports.
 }
 
 TSandboxStore::TSandboxStore(TSandboxKind kind, std::filesystem::path directory)

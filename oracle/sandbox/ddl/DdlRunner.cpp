@@ -95,6 +95,10 @@ std::unique_ptr<TOracleCursor> TDdlRunner::Run(std::string_view text,
         // A trigger's body runs inside the DDL's transaction, which DDL would commit.
         throw OraErrorAt(30511, "invalid DDL operation in system triggers", tokens.front());
     }
+    if (session_.InDmlTrigger()) {
+        // DDL commits, which the statement that fired the trigger may not.
+        throw OraErrorAt(4092, "cannot COMMIT in a trigger", tokens.front());
+    }
     if (info.Class != TStatementClass::StoredCode) {
         for (const TToken& token : tokens) {
             if (token.Kind == TSqlTokenKind::Bind) {

@@ -526,11 +526,15 @@ void TPlSqlParser::ParseTriggerHeader(TTriggerDefinition& trigger) {
             Next();
             Next();
         } else if (AtWord("FOLLOWS") || AtWord("PRECEDES")) {
+            const bool follows = AtWord("FOLLOWS");
             Next();
             do {
-                ExpectIdentifier(Identifier());
+                std::vector<TIdentifier> name{ExpectIdentifier(Identifier())};
                 if (AcceptSymbol(".")) {
-                    ExpectIdentifier(Identifier());
+                    name.push_back(ExpectIdentifier(Identifier()));
+                }
+                if (follows) {
+                    trigger.Follows.push_back(std::move(name));
                 }
             } while (AcceptSymbol(","));
         } else if (AtWord("ENABLE") || AtWord("DISABLE")) {

@@ -334,6 +334,8 @@ struct TTriggerDefinition {
     TIdentifier ParentName;
     bool ForEachRow = false;
     bool Enabled = true;
+    // The triggers FOLLOWS names, each [schema.]name.
+    std::vector<std::vector<TIdentifier>> Follows;
     // The WHEN condition's tokens, inside its parentheses; equal when none.
     std::size_t WhenFirst = 0;
     std::size_t WhenEnd = 0;

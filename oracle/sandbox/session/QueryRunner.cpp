@@ -8,6 +8,7 @@
 #include "base/AsciiText.h"
 #include "oracle/sandbox/plan/PlanDisplay.h"
 #include "oracle/sandbox/session/StatementUndo.h"
+#include "oracle/sandbox/session/TriggeredDml.h"
 #include "oracle/sandbox/sql/SqlParser.h"
 #include "oracle/sandbox/sql/TokenStream.h"
 #include "oracle/sandbox/types/DateTime.h"
@@ -19,7 +20,7 @@ namespace quillmark::sandbox {
 
 namespace {
 
-void BindValue(TSqliteStatement& statement, int index, const TOracleValue& value) {
+void BindStored(TSqliteStatement& statement, int index, const TOracleValue& value) {
     if (value.IsNull()) {
         statement.BindNull(index);
     } else if (value.IsText()) {
@@ -115,7 +116,23 @@ void TQueryRunner::BindVariables(TSqliteStatement& statement, const TTranslation
         if (found == binds.end()) {
             throw OraError(1008, "not all variables bound");
         }
-        BindValue(statement, static_cast<int>(i) + 1, found->Value);
+        BindStored(statement, static_cast<int>(i) + 1, found->Value);
+    }
+}
+
+void TQueryRunner::BindValue(TSqliteStatement& statement, int index, const TOracleValue& value) {
+    BindStored(statement, index, value);
+}
+
+void TQueryRunner::CheckNotMutating(const TTranslation& translation) {
+    if (!session_.AnyMutating()) {
+        return;
+    }
+    for (const TReferencedObject& object : translation.References) {
+        const std::string name = session_.MutatingName(object.ObjectId);
+        if (!name.empty()) {
+            throw OraError(4091, "table " + name + " is mutating, trigger/function may not see it");
+        }
     }
 }
 
@@ -227,6 +244,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunQuery(const std::vector<TToken>&
         translator.SetRowidColumn();
     }
     const TTranslation translation = translator.TranslateQuery(*query);
+    CheckNotMutating(translation);
     if (translation.PlanDisplay) {
         WritePlanDisplay(session_, resolver_, *translation.PlanDisplay);
     }
@@ -411,6 +429,11 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunSharedInsert(
         TTokenStream stream(tokens);
         TSqlParser parser(stream);
         auto insert = parser.ParseInsertStatement();
+        // An INSERT that fires triggers runs row by row.
+        if (TTriggeredDml(session_, resolver_, *this).HasTriggers(*insert->Target, "INSERT")) {
+            cache.Add(key, std::move(made));
+            return nullptr;
+        }
         TSqlTranslator translator(resolver_, session_.Schema(), stream.Tokens());
         translator.SetLiteralParameters(true);
         made.Translation = translator.TranslateInsert(*insert);
@@ -453,6 +476,7 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunKnownShape(
 std::unique_ptr<TOracleCursor> TQueryRunner::RunShared(
     TStatementCache::TEntry& entry, const std::vector<std::string_view>& literals,
     const std::vector<TOracleVariable>& binds) {
+    CheckNotMutating(entry.Translation);
     TSqliteStatement& statement = *entry.Statement;
     try {
         if (!TStatementCache::BindLiterals(statement, entry.Slots, literals)) {
@@ -517,26 +541,44 @@ std::unique_ptr<TOracleCursor> TQueryRunner::RunDml(const std::vector<TToken>& t
         std::vector<TReferencedObject> via;
         return resolver_.ResolveTable(target.Name, session_.Schema(), via).Owner;
     };
+    TTriggeredDml triggered(session_, resolver_, *this);
     if (first.Is("INSERT")) {
         auto insert = parser.ParseInsertStatement();
+        if (auto cursor = triggered.TryInsert(*insert, stream.Tokens(), binds, info.FunctionCode)) {
+            return cursor;
+        }
         verb = "INSERT";
         owner = targetOwner(*insert->Target);
         translations.push_back(translator.TranslateInsert(*insert));
     } else if (first.Is("UPDATE")) {
         auto update = parser.ParseUpdateStatement();
+        if (auto cursor = triggered.TryUpdate(*update, stream.Tokens(), binds, info.FunctionCode)) {
+            return cursor;
+        }
         verb = "UPDATE";
         owner = targetOwner(*update->Target);
         translations.push_back(translator.TranslateUpdate(*update));
     } else if (first.Is("DELETE")) {
         auto remove = parser.ParseDeleteStatement();
+        triggered.RefuseCascadeIntoTriggers(*remove->Target);
+        if (auto cursor = triggered.TryDelete(*remove, stream.Tokens(), binds, info.FunctionCode)) {
+            return cursor;
+        }
         verb = "DELETE";
         owner = targetOwner(*remove->Target);
         translations.push_back(translator.TranslateDelete(*remove));
     } else {
         auto merge = parser.ParseMergeStatement();
+        if (triggered.HasTriggers(*merge->Target, "MERGE")) {
+            throw NotSupported("MERGE into a table with triggers", merge->Target->Pos.Line,
+                               merge->Target->Pos.Column);
+        }
         verb = "MERGE";
         owner = targetOwner(*merge->Target);
         translations = translator.TranslateMerge(*merge);
+    }
+    for (const TTranslation& translation : translations) {
+        CheckNotMutating(translation);
     }
     TWritingGuard writing(session_.Connection());
     session_.EnsureTransaction();

@@ -47,6 +47,11 @@ public:
     // Binds the variables the translation names; ORA-01008 for a missing one.
     static void BindVariables(TSqliteStatement& statement, const TTranslation& translation,
                               const std::vector<TOracleVariable>& binds);
+    // Binds one value as a column of its type stores it.
+    static void BindValue(TSqliteStatement& statement, int index, const TOracleValue& value);
+    // What tells a statement's SQLite errors as Oracle's (constraint names).
+    TErrorContext ContextFor(const TTranslation* translation, const std::string& verb,
+                             const std::string& owner);
 
 private:
     // Whether the query is one block over one table (its rows have rowids).
@@ -65,8 +70,9 @@ private:
                                              const std::vector<TOracleVariable>& binds);
     // Takes the write locks of the tables (SELECT ... FOR UPDATE, LOCK TABLE).
     void LockTables(const std::set<std::string>& tables);
-    TErrorContext ContextFor(const TTranslation* translation, const std::string& verb,
-                             const std::string& owner);
+    // ORA-04091 when the statement names a table that a row trigger's
+    // statement is changing.
+    void CheckNotMutating(const TTranslation& translation);
 
     TSessionState& session_;
     TSandboxResolver& resolver_;

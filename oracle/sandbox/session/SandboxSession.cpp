@@ -176,6 +176,9 @@ void TSandboxSession::DoLogOn() {
     });
     lobWriter_ = std::make_shared<TSessionLobWriter>(mutex_, *state);
     state->SetLobWriter(lobWriter_);
+    state->SetTableTriggerRunner([this](const TObjectRecord& trigger, TTriggerRow& row) {
+        PlSql().RunTableTrigger(trigger, row);
+    });
     state->SetStoredFunctionCaller(
         [this](const std::vector<std::string>& name, const std::vector<TOracleValue>& arguments) {
             return PlSql().CallFunction(name, arguments);

@@ -22,7 +22,7 @@ std::unique_ptr<TOracleCursor> TTransactionRunner::Run(const std::vector<TToken>
     TTokenStream stream(tokens);
     TSqliteConnection& db = session_.Db();
     const TToken& first = tokens.front();
-    if (session_.DdlEvent() != nullptr &&
+    if ((session_.DdlEvent() != nullptr || session_.InDmlTrigger()) &&
         (first.Is("COMMIT") || first.Is("ROLLBACK") || first.Is("SAVEPOINT"))) {
         // A trigger's body shares the transaction of the statement that fired it.
         throw OraErrorAt(

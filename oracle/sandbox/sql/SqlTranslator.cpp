@@ -1252,7 +1252,15 @@ void TSqlTranslator::WriteFunction(TWriter& out, const TExpr& expr) {
         }
         if (resolver_.IsStoredCode(parts, schema_) ||
             (parts.size() > 1 && resolver_.IsStoredCode(codeName, schema_))) {
-            // A stored function: the session's PL/SQL runs it.
+            // A stored function: the session's PL/SQL runs it, and the
+            // statement depends on it (or on its package).
+            std::optional<TReferencedObject> code = resolver_.StoredCodeObject(parts, schema_);
+            if (!code && parts.size() > 1) {
+                code = resolver_.StoredCodeObject(codeName, schema_);
+            }
+            if (code) {
+                result_->References.insert(*code);
+            }
             std::string dotted;
             for (const TIdent& part : parts) {
                 dotted += (dotted.empty() ? "" : ".") + part.Name;

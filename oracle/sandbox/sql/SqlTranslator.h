@@ -60,6 +60,15 @@ public:
     // Whether [owner.]name (a function call's name without its last part
     // when it has several) names stored PL/SQL code.
     virtual bool IsStoredCode(const std::vector<TIdent>& name, const std::string& schema) = 0;
+    // The stored function, procedure or package [owner.]name names (a
+    // statement that calls it depends on it); none when it names no such
+    // object.
+    virtual std::optional<TReferencedObject> StoredCodeObject(const std::vector<TIdent>& name,
+                                                              const std::string& schema) {
+        (void)name;
+        (void)schema;
+        return std::nullopt;
+    }
     // The names of the columns of a SQLite query.
     virtual std::vector<std::string> QueryColumns(const std::string& sql) = 0;
 };
@@ -132,6 +141,15 @@ public:
     TTranslation TranslateDelete(const TDelete& remove);
     // A MERGE becomes an UPDATE and an INSERT, run in this order.
     std::vector<TTranslation> TranslateMerge(const TMerge& merge);
+    // The rows a statement on a table with row triggers works on, one by
+    // one (see TranslateInsert and the others for the checks):
+    // INSERT: every column of the table in order, its value or default.
+    TTranslation TranslateInsertRows(const TInsert& insert);
+    // UPDATE: the rowid, every column's value before and the SET values in
+    // the order of the SET clause.
+    TTranslation TranslateUpdateRows(const TUpdate& update);
+    // DELETE: the rowid and every column's value.
+    TTranslation TranslateDeleteRows(const TDelete& remove);
     // A column default or check condition of a table in Schema.
     TTranslation TranslateStandaloneExpression(const TExpr& expr);
 
@@ -170,6 +188,17 @@ private:
     void WriteDmlCondition(TWriter& out, const TExpr* where);
     void WriteColumnValue(TWriter& out, const TExpr& value, const TColumnDefinition& column,
                           const TResolvedTable& table);
+    // The column's DEFAULT checked against it (NULL when it has none).
+    void WriteColumnDefault(TWriter& out, const TColumnDefinition& column,
+                            const TResolvedTable& table);
+    // «SELECT alias.rowid, alias."C1", ...» over every column of Table.
+    void WriteRowsHead(TWriter& out, const TResolvedTable& table, const std::string& alias);
+    // The target of a statement whose rows are read: a table, or a view
+    // (its query as SqlName, its columns untyped) for INSTEAD OF triggers.
+    TResolvedTable ResolveRowsTarget(const TTableRef& target, TTranslation& result);
+    // A value for a column of the target: checked for a table, as it is for a view.
+    void WriteRowValue(TWriter& out, const TExpr& value, const TColumnDefinition& column,
+                       const TResolvedTable& table);
     TResolvedTable ResolveDmlTarget(const TTableRef& target, TTranslation& result);
     std::string Heading(const TSelectItem& item) const;
     TTypeHint HintOf(const TExpr& expr) const;

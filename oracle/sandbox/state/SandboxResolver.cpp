@@ -166,7 +166,7 @@ TResolvedTable TSandboxResolver::Resolve(const std::vector<TIdent>& name, const 
         const std::string_view view = DictionaryView(last.Name);
         if (!view.empty()) {
             table.Kind = TResolvedTable::TKind::Dictionary;
-            table.SqlName = "main." + QuoteIdentifier(view);
+            table.SqlName = "(" + DictionaryViewQuery(view) + ")";
             return table;
         }
         if (last.Name == "PLAN_TABLE") {
@@ -286,6 +286,21 @@ bool TSandboxResolver::IsStoredCode(const std::vector<TIdent>& name, const std::
     }
     return object->Type == "FUNCTION" || object->Type == "PROCEDURE" || object->Type == "PACKAGE" ||
            object->Type == "TYPE";
+}
+
+std::optional<TReferencedObject> TSandboxResolver::StoredCodeObject(const std::vector<TIdent>& name,
+                                                                    const std::string& schema) {
+    if (name.empty() || name.size() > 2) {
+        return std::nullopt;
+    }
+    const std::optional<TObjectRecord> object =
+        name.size() == 1 ? FindObject("", name[0].Name, schema)
+                         : FindObject(name[0].Name, name[1].Name, schema);
+    if (!object ||
+        (object->Type != "FUNCTION" && object->Type != "PROCEDURE" && object->Type != "PACKAGE")) {
+        return std::nullopt;
+    }
+    return TReferencedObject{object->Owner, object->Name, object->Type, object->Id};
 }
 
 std::vector<std::string> TSandboxResolver::QueryColumns(const std::string& sql) {

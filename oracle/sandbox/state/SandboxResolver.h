@@ -31,6 +31,8 @@ public:
     TReferencedObject ResolveSequence(const std::vector<TIdent>& name,
                                       const std::string& schema) override;
     bool IsStoredCode(const std::vector<TIdent>& name, const std::string& schema) override;
+    std::optional<TReferencedObject> StoredCodeObject(const std::vector<TIdent>& name,
+                                                      const std::string& schema) override;
     std::vector<std::string> QueryColumns(const std::string& sql) override;
 
     // The object [owner.]name stands for from Schema, synonyms followed;

@@ -1,11 +1,14 @@
 #include "oracle/sandbox/state/SessionState.h"
 
+#include "oracle/sandbox/types/SandboxErrors.h"
+
 namespace quillmark::sandbox {
 
 TSessionState::TSessionState(std::shared_ptr<TSandboxStore> store) {
     connection_ = std::make_unique<TSandboxConnection>(std::move(store), this);
     catalog_ = std::make_unique<TSandboxCatalog>(connection_->Db());
     sequences_ = std::make_unique<TSequenceCache>(*connection_);
+    tableTriggers_ = std::make_unique<TTableTriggers>(*catalog_);
 }
 
 TSessionState::~TSessionState() {
@@ -14,6 +17,7 @@ TSessionState::~TSessionState() {
     savepoint_.reset();
     release_.reset();
     sequences_.reset();
+    tableTriggers_.reset();
     catalog_.reset();
     connection_.reset();
 }
@@ -137,6 +141,37 @@ TOracleValue TSessionState::CallStoredFunction(const std::vector<std::string>& n
         return TFunctionSession::CallStoredFunction(name, arguments);
     }
     return storedFunctionCaller_(name, arguments);
+}
+
+void TSessionState::RunTableTrigger(const TObjectRecord& trigger, TTriggerRow& row) {
+    if (!tableTriggerRunner_) {
+        throw NotSupported("triggers on tables without PL/SQL");
+    }
+    ++dmlTriggerDepth_;
+    try {
+        tableTriggerRunner_(trigger, row);
+    } catch (...) {
+        --dmlTriggerDepth_;
+        throw;
+    }
+    --dmlTriggerDepth_;
+}
+
+void TSessionState::PushMutating(int64_t objectId, std::string name) {
+    mutating_.emplace_back(objectId, std::move(name));
+}
+
+void TSessionState::PopMutating() {
+    mutating_.pop_back();
+}
+
+std::string TSessionState::MutatingName(int64_t objectId) const {
+    for (const auto& [id, name] : mutating_) {
+        if (id == objectId) {
+            return name;
+        }
+    }
+    return {};
 }
 
 double TSessionState::CurrentValue(const std::string& owner, const std::string& name) {

@@ -18,6 +18,8 @@
 #include "oracle/sandbox/state/DbmsOutput.h"
 #include "oracle/sandbox/state/DdlEvent.h"
 #include "oracle/sandbox/state/StatementCache.h"
+#include "oracle/sandbox/state/TableTriggers.h"
+#include "oracle/sandbox/state/TriggerRow.h"
 #include "oracle/sandbox/types/SandboxLob.h"
 
 namespace quillmark::sandbox {
@@ -85,6 +87,26 @@ public:
     const TDdlEvent* DdlEvent() const { return ddlEvent_; }
     void SetDdlEvent(const TDdlEvent* event) { ddlEvent_ = event; }
 
+    // The triggers on tables and views, for the statements that fire them.
+    TTableTriggers& TableTriggers() { return *tableTriggers_; }
+    // Who runs the body of a trigger on a table or view for a row (or for
+    // the statement: a row without columns).
+    using TTableTriggerRunner = std::function<void(const TObjectRecord&, TTriggerRow&)>;
+    void SetTableTriggerRunner(TTableTriggerRunner runner) {
+        tableTriggerRunner_ = std::move(runner);
+    }
+    void RunTableTrigger(const TObjectRecord& trigger, TTriggerRow& row);
+    // While a trigger on a table or view runs: its body may not end the
+    // transaction (ORA-04092).
+    bool InDmlTrigger() const { return dmlTriggerDepth_ > 0; }
+    // While row triggers run, the table their statement changes is
+    // mutating: statements of the triggers may not read or change it
+    // (ORA-04091). MutatingName is OWNER.NAME, empty when the table is not.
+    void PushMutating(int64_t objectId, std::string name);
+    void PopMutating();
+    std::string MutatingName(int64_t objectId) const;
+    bool AnyMutating() const { return !mutating_.empty(); }
+
     // ---- TFunctionSession ----
     std::string SessionUser() const override { return user_; }
     std::string CurrentSchema() const override { return schema_; }
@@ -129,6 +151,10 @@ private:
     bool inDdl_ = false;
     bool pageCountsTaken_ = false;
     const TDdlEvent* ddlEvent_ = nullptr;
+    std::unique_ptr<TTableTriggers> tableTriggers_;
+    TTableTriggerRunner tableTriggerRunner_;
+    int dmlTriggerDepth_ = 0;
+    std::vector<std::pair<int64_t, std::string>> mutating_;
     uint64_t catalogGeneration_ = 0;
     uint64_t transactionSerial_ = 0;
     std::weak_ptr<TLobColumnWriter> lobWriter_;

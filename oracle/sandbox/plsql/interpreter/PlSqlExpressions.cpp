@@ -1,5 +1,6 @@
 // Expressions of the interpreter: evaluated here where PL/SQL alone decides,
 // through a query of DUAL where Oracle's SQL functions do the work.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -94,6 +95,10 @@ TOracleVariable& TInterpreter::BindNamed(const std::string& name) {
 TInterpreter::TTarget TInterpreter::ResolveTarget(const TPlSqlExpr& expr, TScope& scope) {
     TTarget target;
     if (expr.Kind == TExprKind::Bind) {
+        if (triggerRow_ != nullptr && expr.Parts.size() == 1 &&
+            expr.Parts[0].Kind == TNamePart::TKind::Identifier) {
+            return TriggerRowTarget(expr.Value, expr.Parts[0].Name, expr.Pos);
+        }
         if (!expr.Parts.empty()) {
             throw Unsupported("a bind variable with a qualifier", expr.Pos);
         }
@@ -159,8 +164,66 @@ TInterpreter::TTarget TInterpreter::ResolveTarget(const TPlSqlExpr& expr, TScope
     return target;
 }
 
+TInterpreter::TTarget TInterpreter::TriggerRowTarget(const std::string& which,
+                                                     const std::string& column, TSourcePos pos) {
+    const std::string name = ascii::Upper(which);
+    const bool isNew = name == newName_;
+    const std::vector<std::string>& columns = triggerRow_->Columns;
+    const auto found = std::find(columns.begin(), columns.end(), column);
+    if ((!isNew && name != oldName_) || found == columns.end()) {
+        throw PlsError(pos, "PLS-00049: bad bind variable '" + name + "." + column + "'");
+    }
+    TTarget target;
+    target.RowColumn = static_cast<std::size_t>(found - columns.begin());
+    target.RowIsNew = isNew;
+    std::vector<TOracleValue>& values = isNew ? triggerRow_->New : triggerRow_->Old;
+    target.RowValue = &values[target.RowColumn];
+    return target;
+}
+
+std::optional<TOracleValue> TInterpreter::TriggerPredicate(const TPlSqlExpr& expr, TScope& scope) {
+    if (triggerRow_ == nullptr || expr.Kind != TExprKind::Name || expr.Parts.empty() ||
+        expr.Parts[0].Kind != TNamePart::TKind::Identifier ||
+        FindVariable(expr.Parts[0].Name, scope)) {
+        return std::nullopt;
+    }
+    const std::string& name = expr.Parts[0].Name;
+    const std::string& event = triggerRow_->Event;
+    if (expr.Parts.size() == 1) {
+        if (name == "INSERTING" || name == "UPDATING" || name == "DELETING") {
+            return BooleanValue((name == "INSERTING" && event == "INSERT") ||
+                                (name == "UPDATING" && event == "UPDATE") ||
+                                (name == "DELETING" && event == "DELETE"));
+        }
+        return std::nullopt;
+    }
+    if (name != "UPDATING" || expr.Parts.size() != 2 ||
+        expr.Parts[1].Kind != TNamePart::TKind::Call || expr.Parts[1].Arguments.size() != 1) {
+        return std::nullopt;
+    }
+    const TOracleValue column = Eval(*expr.Parts[1].Arguments[0].Value, scope);
+    if (event != "UPDATE" || column.IsNull()) {
+        return BooleanValue(false);
+    }
+    const std::vector<std::string>& set = triggerRow_->SetColumns;
+    return BooleanValue(std::find(set.begin(), set.end(), ascii::Upper(column.AsText())) !=
+                        set.end());
+}
+
 void TInterpreter::Assign(const TPlSqlExpr& expr, const TOracleValue& value, TScope& scope) {
     const TTarget target = ResolveTarget(expr, scope);
+    if (target.RowValue != nullptr) {
+        if (!target.RowIsNew) {
+            throw TPlSqlException::Oracle(4085,
+                                          "cannot change the value of an OLD reference variable");
+        }
+        if (!triggerRow_->NewWritable) {
+            throw TPlSqlException::Oracle(4084, "cannot change NEW values for this trigger type");
+        }
+        *target.RowValue = value;
+        triggerRow_->Assigned[target.RowColumn] = true;
+        return;
+    }
     if (target.Bind != nullptr) {
         try {
             target.Bind->Value = ConvertForVariable(target.Bind->Type, value);
@@ -412,6 +475,12 @@ TOracleValue TInterpreter::EvalName(const TPlSqlExpr& expr, TScope& scope) {
     const TTarget target = ResolveTarget(expr, scope);
     if (target.Bind != nullptr) {
         return target.Bind->Value;
+    }
+    if (target.RowValue != nullptr) {
+        return *target.RowValue;
+    }
+    if (const auto predicate = TriggerPredicate(expr, scope)) {
+        return *predicate;
     }
     if (target.Variable != nullptr) {
         if (target.Index != nullptr) {

@@ -134,6 +134,69 @@ void TInterpreter::RunEventTrigger(const TObjectRecord& object) {
     frames_.pop_back();
 }
 
+void TInterpreter::RunTableTrigger(const TObjectRecord& object, TTriggerRow& row) {
+    const std::shared_ptr<TPlSqlUnit> unit = LoadUnit(object, TSourcePos{}, nullptr);
+    const TTriggerDefinition& trigger = unit->Trigger;
+    if (trigger.Compound) {
+        throw Unsupported("compound triggers", trigger.Body ? trigger.Body->Pos : TSourcePos{});
+    }
+    TFrame frame;
+    frame.Unit = unit.get();
+    frame.TraceName = "\"" + object.Owner + "." + object.Name + "\"";
+    frames_.push_back(&frame);
+    triggerRow_ = &row;
+    newName_ = trigger.NewName.Empty() ? "NEW" : trigger.NewName.Name;
+    oldName_ = trigger.OldName.Empty() ? "OLD" : trigger.OldName.Name;
+    struct TRowReset {
+        TInterpreter& Interpreter;
+        ~TRowReset() {
+            Interpreter.triggerRow_ = nullptr;
+            Interpreter.rowNamesWithoutColon_ = false;
+            Interpreter.frames_.pop_back();
+        }
+    } reset{*this};
+    TScope root;
+    // Oracle counts a trigger's lines from its body.
+    int firstLine = 1;
+    if (trigger.Body) {
+        firstLine = trigger.Body->Pos.Line;
+    } else if (trigger.Call) {
+        firstLine = trigger.Call->Pos.Line;
+    }
+    frame.Line = firstLine;
+    try {
+        if (trigger.WhenFirst < trigger.WhenEnd && !row.Columns.empty()) {
+            TSqlStatement condition;
+            condition.FirstToken = trigger.WhenFirst;
+            condition.EndToken = trigger.WhenEnd;
+            std::vector<TOracleVariable> binds;
+            rowNamesWithoutColon_ = true;
+            const std::string text = SqlText(condition, *unit, root, binds);
+            rowNamesWithoutColon_ = false;
+            const auto cursor =
+                RunText("SELECT CASE WHEN " + text + " THEN 1 ELSE 0 END FROM dual", binds);
+            TOracleRow result;
+            if (!cursor->Fetch(result) || result.empty() || result[0].IsNull() ||
+                result[0].AsText() != "1") {
+                return;
+            }
+        }
+        if (trigger.Call) {
+            if (!TryCall(*trigger.Call, root, nullptr, true)) {
+                const TSourcePos pos = trigger.Call->Pos;
+                throw PlsError(pos, "PLS-00221: '" + trigger.Call->Parts.front().Name +
+                                        "' is not a procedure or is undefined");
+            }
+        } else if (trigger.Body) {
+            RunBlock(*trigger.Body, root);
+        }
+    } catch (TPlSqlException& error) {
+        error.AddTrace("ORA-06512: at " + frame.TraceName + ", line " +
+                       std::to_string(frame.Line - firstLine + 1));
+        throw;
+    }
+}
+
 void TInterpreter::CheckBreak() {
     if (session_.Connection().BreakRequested()) {
         throw CancelledError();
@@ -359,23 +422,31 @@ TInterpreter::TFlow TInterpreter::RunBlock(const TPlSqlBlock& block, TScope& par
     }
 }
 
+TVariable* TInterpreter::ExceptionNamed(const std::vector<TIdentifier>& name, TScope& scope) {
+    if (name.size() == 1) {
+        return FindVariable(name[0].Name, scope);
+    }
+    if (name.size() != 2 && name.size() != 3) {
+        return nullptr;
+    }
+    // package.exception or schema.package.exception
+    const bool qualified = name.size() == 3;
+    TPackageState* package =
+        Package(qualified ? name[0].Name : session_.Schema(), name[qualified ? 1 : 0].Name);
+    if (package == nullptr) {
+        return nullptr;
+    }
+    const auto found = package->PublicScope.Variables.find(name.back().Name);
+    return found == package->PublicScope.Variables.end() ? nullptr : found->second.get();
+}
+
 bool TInterpreter::Handles(const TExceptionHandler& handler, const TPlSqlException& error,
                            TScope& scope) {
     for (const std::vector<TIdentifier>& name : handler.Exceptions) {
         if (name.size() == 1 && name[0].Name == "OTHERS") {
             return true;
         }
-        TVariable* variable = nullptr;
-        if (name.size() == 1) {
-            variable = FindVariable(name[0].Name, scope);
-        } else if (name.size() == 2) {
-            if (TPackageState* package = Package(session_.Schema(), name[0].Name)) {
-                const auto found = package->PublicScope.Variables.find(name[1].Name);
-                if (found != package->PublicScope.Variables.end()) {
-                    variable = found->second.get();
-                }
-            }
-        }
+        TVariable* variable = ExceptionNamed(name, scope);
         if (variable != nullptr && variable->IsException) {
             if (error.Key() == variable->ExceptionKey ||
                 (variable->ExceptionCode != 0 && error.Code() == variable->ExceptionCode)) {
@@ -544,17 +615,7 @@ TInterpreter::TFlow TInterpreter::RunStatement(const TPlSqlStatement& s, TScope&
                 }
                 throw *handling_.back();
             }
-            TVariable* variable = nullptr;
-            if (s.ExceptionName.size() == 1) {
-                variable = FindVariable(s.ExceptionName[0].Name, scope);
-            } else if (s.ExceptionName.size() == 2) {
-                if (TPackageState* package = Package(session_.Schema(), s.ExceptionName[0].Name)) {
-                    const auto found = package->PublicScope.Variables.find(s.ExceptionName[1].Name);
-                    if (found != package->PublicScope.Variables.end()) {
-                        variable = found->second.get();
-                    }
-                }
-            }
+            TVariable* variable = ExceptionNamed(s.ExceptionName, scope);
             if (variable != nullptr && variable->IsException) {
                 throw TPlSqlException::User(variable->ExceptionKey, variable->ExceptionCode);
             }

@@ -20,6 +20,7 @@
 #include "oracle/sandbox/plsql/interpreter/PlSqlCollection.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlErrors.h"
 #include "oracle/sandbox/plsql/interpreter/PlSqlValues.h"
+#include "oracle/sandbox/state/TriggerRow.h"
 
 namespace quillmark::sandbox {
 class TSessionState;
@@ -127,6 +128,10 @@ public:
     // (its WHEN condition first); raises TPlSqlException with its trace,
     // whose lines count from the body's DECLARE or BEGIN as Oracle's do.
     void RunEventTrigger(const TObjectRecord& trigger);
+    // Runs the body of a trigger on a table or view for Row (its WHEN
+    // condition first for a row trigger); the body reads and, when Row
+    // allows, assigns :NEW, which Row then holds.
+    void RunTableTrigger(const TObjectRecord& trigger, TTriggerRow& row);
     // Ends the savepoint of the block's work: kept, or rolled back to.
     void EndBlockWork(bool failed);
 
@@ -141,7 +146,11 @@ private:
         // The subscript of an element of a collection variable.
         const TPlSqlExpr* Index = nullptr;
         TOracleVariable* Bind = nullptr;
-        bool Found() const { return Variable != nullptr || Bind != nullptr; }
+        // :NEW.column or :OLD.column of the row a trigger fires for.
+        TOracleValue* RowValue = nullptr;
+        bool RowIsNew = false;
+        std::size_t RowColumn = 0;
+        bool Found() const { return Variable != nullptr || Bind != nullptr || RowValue != nullptr; }
     };
 
     // Blocks and statements (PlSqlInterpreter.cpp).
@@ -153,6 +162,8 @@ private:
     // Whether an EXIT or CONTINUE is meant for this loop (no label, or one of its own).
     bool LoopEnds(const TPlSqlStatement& statement);
     bool Handles(const TExceptionHandler& handler, const TPlSqlException& error, TScope& scope);
+    // The exception variable [[schema.]package.]name stands for, or null.
+    TVariable* ExceptionNamed(const std::vector<TIdentifier>& name, TScope& scope);
     void Declare(const std::vector<TPlSqlDeclaration>& declarations, TScope& scope,
                  const std::string& keyPrefix);
     TPlType TypeOf(const TTypeRef& type, TScope& scope);
@@ -195,6 +206,12 @@ private:
     TTarget ResolveTarget(const TPlSqlExpr& expr, TScope& scope);
     void Assign(const TPlSqlExpr& target, const TOracleValue& value, TScope& scope);
     TOracleVariable& BindNamed(const std::string& name);
+    // :NEW.column or :OLD.column (Which: the name as written, without the
+    // colon) while a row trigger runs; PLS-00049 for a name it lacks.
+    TTarget TriggerRowTarget(const std::string& which, const std::string& column, TSourcePos pos);
+    // INSERTING, UPDATING [(column)] and DELETING in a trigger's body; none
+    // for other names or outside a trigger on a table.
+    std::optional<TOracleValue> TriggerPredicate(const TPlSqlExpr& expr, TScope& scope);
 
     // Embedded and dynamic SQL (PlSqlSql.cpp).
     std::string SqlText(const TSqlStatement& sql, const TPlSqlUnit& unit, TScope& scope,
@@ -272,6 +289,12 @@ private:
     std::optional<TPlCollection> returnedCollection_;
     // The savepoint that undoes the block's work when it fails is set.
     bool blockSavepoint_ = false;
+    // The row of the trigger on a table being run, and the names its NEW and
+    // OLD go by; WHEN conditions name them without a colon.
+    TTriggerRow* triggerRow_ = nullptr;
+    std::string newName_ = "NEW";
+    std::string oldName_ = "OLD";
+    bool rowNamesWithoutColon_ = false;
 };
 
 }  // namespace quillmark::sandbox::plsql

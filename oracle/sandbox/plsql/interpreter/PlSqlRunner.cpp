@@ -4,6 +4,7 @@
 #include "oracle/sandbox/ddl/StoredCodeDdl.h"
 #include "oracle/sandbox/plsql/PlSqlParser.h"
 #include "oracle/sandbox/plsql/UnitChecker.h"
+#include "oracle/sandbox/plsql/interpreter/EmbeddedSqlCheck.h"
 #include "oracle/sandbox/state/SessionState.h"
 #include "oracle/sandbox/types/SandboxCursor.h"
 #include "oracle/sandbox/types/SandboxErrors.h"
@@ -144,6 +145,11 @@ std::unique_ptr<TOracleCursor> TPlSqlRunner::Run(std::string_view text,
     }
     std::vector<plsql::TPlSqlDiagnostic> diagnostics;
     const plsql::TPlSqlUnit unit = plsql::ParsePlSqlBlock(lines, diagnostics);
+    // The whole block compiles before any of it runs.
+    const std::vector<TUnitError> sqlErrors = CheckEmbeddedSql(unit, session_, resolver_);
+    if (!sqlErrors.empty()) {
+        throw CompilationFailed(sqlErrors);
+    }
     plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
     RunBlockWork(interpreter, [&] { interpreter.RunAnonymousBlock(unit); });
     return std::make_unique<TSandboxCursor>(info.FunctionCode, 1);
@@ -154,6 +160,13 @@ void TPlSqlRunner::RunEventTrigger(const TObjectRecord& trigger) {
     std::vector<TOracleVariable> binds;
     plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
     RunBlockWork(interpreter, [&] { interpreter.RunEventTrigger(trigger); });
+}
+
+void TPlSqlRunner::RunTableTrigger(const TObjectRecord& trigger, TTriggerRow& row) {
+    const TRecursion recursion;
+    std::vector<TOracleVariable> binds;
+    plsql::TInterpreter interpreter(session_, resolver_, state_, runSql_, binds);
+    RunBlockWork(interpreter, [&] { interpreter.RunTableTrigger(trigger, row); });
 }
 
 TOracleValue TPlSqlRunner::CallFunction(const std::vector<std::string>& name,

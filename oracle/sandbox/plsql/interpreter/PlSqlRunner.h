@@ -34,6 +34,9 @@ public:
     // The body of a trigger on DDL events (see TDdlTriggers); its errors
     // as a block's, the ORA-06512 lines counted from the body.
     void RunEventTrigger(const TObjectRecord& trigger);
+    // The body of a trigger on a table or view for a row or its statement
+    // (see TTriggeredDml); the ORA-06512 lines name the trigger.
+    void RunTableTrigger(const TObjectRecord& trigger, TTriggerRow& row);
 
 private:
     TSessionState& session_;

@@ -149,6 +149,20 @@ std::string TInterpreter::SqlText(const TSqlStatement& sql, const TPlSqlUnit& un
         }
         const TPlSqlToken& token = tokens[i];
         const bool afterDot = i > sql.FirstToken && tokens[i - 1].IsSymbol(".");
+        const bool columnFollows =
+            i + 2 < sql.EndToken && tokens[i + 1].IsSymbol(".") && tokens[i + 2].IsName();
+        // :NEW.column and :OLD.column in a trigger's body, NEW.column and
+        // OLD.column in its WHEN condition.
+        const bool rowName =
+            token.Kind == TTokenKind::BindVariable ||
+            (rowNamesWithoutColon_ && token.IsName() && !afterDot &&
+             (ascii::Upper(token.Value) == newName_ || ascii::Upper(token.Value) == oldName_));
+        if (triggerRow_ != nullptr && rowName && columnFollows) {
+            const TTarget target = TriggerRowTarget(token.Value, tokens[i + 2].Value, token.Pos);
+            append(AddBind(binds, *target.RowValue));
+            i += 2;
+            continue;
+        }
         if (token.Kind == TTokenKind::BindVariable) {
             append(AddBind(binds, BindNamed(token.Value).Value));
             continue;
