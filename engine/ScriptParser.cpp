@@ -227,6 +227,32 @@ std::string MakeCaption(int32_t kind, const std::string& normalized) {
     return CutCaption(MaskPasswordsPrefix(normalized, kind == ckConnect, kCaptionLength));
 }
 
+int32_t SqlPlusCommandKind(std::string_view word) {
+    if (word.empty()) {
+        return ckNone;
+    }
+    if (word.front() == '@') {
+        return ckRunScript;
+    }
+    if (word.front() == '!' || word.front() == '$') {
+        return ckHost;
+    }
+    // Most first words (INSERT, UPDATE, ...) share no first letter with the
+    // words they are compared with, so that letter decides most comparisons.
+    const auto entry = std::lower_bound(
+        kSqlPlusWords.begin(), kSqlPlusWords.end(), word,
+        [](const TSqlPlusWord& candidate, std::string_view wanted) {
+            const auto candidateFirst = static_cast<unsigned char>(candidate.word.front());
+            const auto wantedFirst = static_cast<unsigned char>(wanted.front());
+            return candidateFirst != wantedFirst ? candidateFirst < wantedFirst
+                                                 : candidate.word < wanted;
+        });
+    if (entry == kSqlPlusWords.end() || entry->word != word) {
+        return ckNone;
+    }
+    return entry->kind;
+}
+
 // Commands added to the script's list.
 class TScriptParser::TListTarget final : public TCommandTarget {
 public:
@@ -383,27 +409,11 @@ bool TScriptParser::TrySqlPlus() {
         kind_ = ckSet;
         return true;
     }
-    if (firstWord_.front() == '@') {
-        kind_ = ckRunScript;
-        return true;
-    }
-    if (firstWord_.front() == '!' || firstWord_.front() == '$') {
-        kind_ = ckHost;
-        return true;
-    }
-    // Most first words (INSERT, UPDATE, ...) share no first letter with the
-    // words they are compared with, so that letter decides most comparisons.
-    const auto entry = std::lower_bound(
-        kSqlPlusWords.begin(), kSqlPlusWords.end(), std::string_view(firstWord_),
-        [](const TSqlPlusWord& candidate, std::string_view word) {
-            const auto candidateFirst = static_cast<unsigned char>(candidate.word.front());
-            const auto wordFirst = static_cast<unsigned char>(word.front());
-            return candidateFirst != wordFirst ? candidateFirst < wordFirst : candidate.word < word;
-        });
-    if (entry == kSqlPlusWords.end() || entry->word != firstWord_) {
+    const int32_t kind = SqlPlusCommandKind(first);
+    if (kind == ckNone) {
         return false;
     }
-    kind_ = entry->kind;
+    kind_ = kind;
     return true;
 }
 

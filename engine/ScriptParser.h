@@ -98,4 +98,9 @@ private:
 // masked first.
 std::string MakeCaption(int32_t kind, const std::string& normalized);
 
+// The SQL*Plus command kind that Word (upper case, as the first word of a
+// command) starts; ckNone when it starts none. "@" and "@@" give
+// ckRunScript, "!" and "$" ckHost, as the parser reads them.
+int32_t SqlPlusCommandKind(std::string_view word);
+
 }  // namespace quillmark

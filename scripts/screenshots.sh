@@ -7,7 +7,12 @@
 # objects that do not compile, with their errors), logon.png, password.png
 # and warning.png, the journal page (journal-text.png, journal-table.png
 # with the time filter on) and its filter dialogs (time-filter.png,
-# simple-filter.png) and the object picker (picker.png), in OUTDIR.
+# simple-filter.png), the object picker (picker.png), every page of the
+# preferences (preferences-general.png, preferences-interface.png,
+# preferences-script.png, preferences-output.png, preferences-journal.png,
+# preferences-security.png), the critical-objects list
+# (critical-objects.png), the help window (help.png) and the About box
+# (about.png), in OUTDIR.
 #   scripts/screenshots.sh OUTDIR
 # QM_BUILD_DIR names a build folder that has the picture program already
 # (default: the release build, set up and built first).

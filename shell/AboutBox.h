@@ -1,16 +1,30 @@
 // The About box: the program's name and "Версия " with its version.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
-class QWidget;
+class QLabel;
 
 namespace quillmark::shell {
 
-// The version compiled into the program ("0.1.0").
+// The version compiled into the program (the project's version, "0.1.0").
 QString ProgramVersion();
 // "Версия " followed by the version.
 QString VersionText();
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    QLabel& Version() { return *version_; }
+
+private:
+    QLabel* version_;
+};
+
 // Shows the About box modally over Parent.
 void ShowAboutBox(QWidget* parent);
 

@@ -28,7 +28,6 @@
 #include "app/gui/ScriptEditor.h"
 #include "base/Cp1251Case.h"
 #include "settings/Settings.h"
-#include "shell/AboutBox.h"
 #include "shell/WindowPresets.h"
 
 namespace quillmark::gui {
@@ -314,11 +313,7 @@ void TMainForm::ConnectActions() {
             [this] { resize(shell::kWindow640x480); });
     connect(a.actWindowCold, &QAction::triggered, this,
             [this] { resize(shell::GoldenSectionSize(size())); });
-    connect(a.actAbout, &QAction::triggered, this, [this] { shell::ShowAboutBox(this); });
-    // Preferences, help contents and the web site come with their own pages.
-    a.actPreferences->setEnabled(false);
-    a.actContents->setEnabled(false);
-    a.actSite->setEnabled(false);
+    BuildShellActions();
 }
 
 void TMainForm::EditCommand(const char* slot) {
@@ -423,7 +418,6 @@ void TMainForm::UpdateActionStates() {
     actions_.actFileSaveAs->setEnabled(!running_);
     actions_.actRunBreak->setEnabled(running_);
     actions_.actCompileBreak->setEnabled(dm_->Compiling());
-    actions_.actPreferences->setEnabled(false);
     reopenMenu_->setEnabled(!busy && !reopenMenu_->isEmpty());
     if (invalidPage_ != nullptr) {
         for (TDataSetGrid* grid : {objectsGrid_, dependentGrid_, &invalidPage_->Grid()}) {

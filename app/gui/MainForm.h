@@ -37,6 +37,10 @@ class TSettings;
 class TSettingsStore;
 }  // namespace quillmark
 
+namespace quillmark::shell {
+class THelpWindow;
+}
+
 namespace quillmark::gui {
 
 class TCommandListView;
@@ -110,6 +114,15 @@ public:
     const QString& CurrentFileName() const { return currentFileName_; }
     // Whether a script runs.
     bool Running() const { return running_; }
+
+    // --- Presentation shell (MainFormShell.cpp)
+    // The help window with Topic ("page.html#anchor"; empty: the contents);
+    // an error box when the help pages are missing.
+    void ShowHelp(const QString& topic);
+    // The help window once help was asked for; null before.
+    shell::THelpWindow* HelpWindow() { return help_; }
+    // The skin the window state names (applied by the program at start).
+    const std::string& SkinName() const { return state_.SkinName; }
 
     // --- File commands (each asks first about unsaved text where it would drop it)
     void FileNew();
@@ -189,6 +202,13 @@ private:
     // "schema.table" chosen in the object picker; nothing when cancelled or
     // when the dictionary cannot be read (the error is shown).
     std::optional<QString> PickJournalTable(QWidget* parent);
+
+    // The preferences, help, context help (Ctrl+F1 in the editor) and the
+    // site link (MainFormShell.cpp).
+    void BuildShellActions();
+    void EditPreferences();
+    void ContextHelp();
+    void OpenSite();
 
     // Action handlers.
     void Logon();
@@ -287,9 +307,11 @@ private:
     bool running_ = false;
     bool firstShown_ = false;
     TJournalPage* journalPage_ = nullptr;
-    // The viewer's settings store when the window has none.
+    // The settings store of the journal viewer and the preferences when the
+    // window has none.
     std::unique_ptr<TSettingsStore> journalStore_;
     std::unique_ptr<TJournalViewer> journalViewer_;
+    shell::THelpWindow* help_ = nullptr;
     std::unique_ptr<TErrorLines> errorLines_;
     QFileSystemWatcher* fileWatcher_ = nullptr;
     TFileStamp knownStamp_;

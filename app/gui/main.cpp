@@ -18,6 +18,7 @@
 #include "oracle/SessionFactory.h"
 #include "settings/Settings.h"
 #include "settings/qt/QtSettingsStore.h"
+#include "shell/Skins.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int RunProgram(const QStringList& arguments) {
     options.Chooser = &chooser;
     options.Boxes = &boxes;
     gui::TMainForm form(std::move(options));
+    shell::ApplySkin(shell::SkinDirectory(), gui::FromCore(form.SkinName()));
     form.show();
     if (!form.LogOnAtStart(QString::fromStdString(split.Logon))) {
         return 0;

@@ -10,9 +10,11 @@
 #include "tests/gui/GridsTest.h"
 #include "tests/gui/JournalPageTest.h"
 #include "tests/gui/MainWindowTest.h"
+#include "tests/gui/PreferencesDialogTest.h"
 #include "tests/gui/SandboxRunTest.h"
 #include "tests/gui/SelectLogDialogTest.h"
 #include "tests/gui/SelectObjectDialogTest.h"
+#include "tests/gui/ShellTest.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -39,6 +41,10 @@ int main(int argc, char* argv[]) {
     failed += QTest::qExec(&selectObject, argc, argv) != 0 ? 1 : 0;
     TEditorToolsTest editorTools;
     failed += QTest::qExec(&editorTools, argc, argv) != 0 ? 1 : 0;
+    TPreferencesDialogTest preferences;
+    failed += QTest::qExec(&preferences, argc, argv) != 0 ? 1 : 0;
+    TShellTest shell;
+    failed += QTest::qExec(&shell, argc, argv) != 0 ? 1 : 0;
     TSandboxRunTest run;
     failed += QTest::qExec(&run, argc, argv) != 0 ? 1 : 0;
     return failed;

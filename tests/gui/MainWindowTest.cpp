@@ -115,12 +115,12 @@ void TMainWindowTest::ActionInventory_data() {
     row("actInvalidRefresh", "Обновить список инвалидных объектов",
         "Обновить список инвалидных объектов", "Скрипт", "", "", true);
     // The preferences, the help and the web site come with their own pages.
-    row("actPreferences", "Настройка...", "", "Сервис", "", "", false);
+    row("actPreferences", "Настройка...", "", "Сервис", "", "", true);
     row("actWindow800x600", "800x600", "", "Окно", "", "Окно", true);
     row("actWindow640x480", "640x480", "", "Окно", "", "Окно", true);
     row("actWindowCold", "Золотое сечение", "", "Окно", "", "Окно", true);
-    row("actContents", "Содержание", "", "Помощь", "F1", "Помощь", false);
-    row("actSite", "Сайт программы...", "", "Помощь", "", "Помощь", false);
+    row("actContents", "Содержание", "", "Помощь", "F1", "Помощь", true);
+    row("actSite", "Сайт программы...", "", "Помощь", "", "Помощь", true);
     row("actAbout", "О программе", "", "Помощь", "", "Помощь", true);
 }
 

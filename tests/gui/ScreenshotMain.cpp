@@ -3,7 +3,8 @@
 // password dialog, the critical-objects warning, and the object pages
 // (changed, dependent, a sorted grid, invalid objects with their errors),
 // the journal page on a text and a table journal, its two filter dialogs
-// and the object picker.
+// and the object picker, every page of the preferences, the critical-objects
+// list, the help window and the About box.
 // Usage:
 //   qm_gui_screenshots OUTDIR
 // Run under a display (scripts/screenshots.sh starts Xvfb).
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -22,7 +24,10 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/MainFormState.h"
 #include "app/ObjectPicker.h"
+#include "app/Preferences.h"
+#include "app/gui/AddObjectDialog.h"
 #include "app/gui/CommandListView.h"
 #include "app/gui/DataSetGrid.h"
 #include "app/gui/FilterDialogs.h"
@@ -33,12 +38,16 @@
 #include "app/gui/MainForm.h"
 #include "app/gui/OutputView.h"
 #include "app/gui/PasswordDialog.h"
+#include "app/gui/PreferencesDialog.h"
 #include "app/gui/ScriptEditor.h"
 #include "app/gui/SelectObjectDialog.h"
 #include "app/gui/WarningDialog.h"
 #include "base/Cp1251.h"
 #include "journal/VlSQLFilter.h"
+#include "settings/MemorySettingsStore.h"
 #include "settings/Settings.h"
+#include "shell/AboutBox.h"
+#include "shell/HelpWindow.h"
 #include "tests/gui/FormFixture.h"
 
 namespace {
@@ -275,6 +284,45 @@ void DialogPictures(const QDir& folder) {
     Save(warning, folder, QStringLiteral("warning.png"));
 }
 
+void ShellPictures(const QDir& folder) {
+    TSettings settings(Utf8ToCp1251("/home/dba/quillmark/Backup/"));
+    settings.SetScriptDirectory("/home/dba/deploy");
+    settings.LogEnable = true;
+    settings.LogFormat = "txt";
+    settings.LogName = "quillmark.log";
+    settings.SaveError = true;
+    settings.ErrorFileName = "quillmark.err";
+    settings.AlertObjectChanged = true;
+    settings.AlertObjectDependent = true;
+    settings.CriticalObjects = "HR.EMPLOYEES\r\nHR.DEPARTMENTS\r\nFIN.*\r\nSYS.*\r\n";
+    TMainFormState skin;
+    TMemorySettingsStore store;
+    TPreferences preferences(settings, skin, store);
+    // Where an installed program keeps its data for the user "dba".
+    preferences.DataDirectory = "/home/dba/.local/share/quillmark";
+    test::TRecordingBoxes boxes;
+    TPreferencesDialog dialog(preferences, {}, boxes);
+    const char* pages[] = {"general", "interface", "script", "output", "journal", "security"};
+    for (int page = 0; page < dialog.Pages().count(); ++page) {
+        dialog.Pages().setCurrentIndex(page);
+        Save(dialog, folder, QStringLiteral("preferences-%1.png").arg(QLatin1String(pages[page])));
+    }
+
+    TAddObjectDialog list(settings.CriticalObjects, &dialog);
+    list.ObjectName().setText(QStringLiteral("HR.PAYROLL_API"));
+    list.Objects().setCurrentRow(2);
+    Save(list, folder, QStringLiteral("critical-objects.png"));
+
+    shell::THelpWindow help(shell::HelpDirectory());
+    if (!help.ShowTopic(QStringLiteral("sqlplus.html#set"))) {
+        throw std::runtime_error("no help pages beside the picture program");
+    }
+    Save(help, folder, QStringLiteral("help.png"));
+
+    shell::TAboutBox about;
+    Save(about, folder, QStringLiteral("about.png"));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -293,6 +341,7 @@ int main(int argc, char* argv[]) {
         ObjectPagePictures(folder);
         DialogPictures(folder);
         JournalPictures(folder);
+        ShellPictures(folder);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qm_gui_screenshots: %s\n", error.what());
         return 1;
