@@ -12,6 +12,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/ObjectListing.h"
 #include "cli/RunCommand.h"
+#include "cli/ScriptFileText.h"
 #include "cli/TerminalRenderer.h"
 #include "cli/TerminalText.h"
 
@@ -74,7 +75,7 @@ void PrintCriticalObjects(std::ostream& out, const TCriticalObjectsFound& found)
 int AnalyzeCommand(const TCliOptions& options, TSettings& settings, const TRunConsole& console) {
     std::string script;
     try {
-        script = ReadScriptFile(options.File);
+        script = ReadScriptText(options.File, options.Encoding);
     } catch (const std::exception& error) {
         Report(console.Err, CoreMessage(error));
         return kExitFailure;

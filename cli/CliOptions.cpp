@@ -64,6 +64,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
     const bool takesFile = kind == TCommand::List || isRun || kind == TCommand::Analyze;
     std::optional<std::string> rtfFile;
     std::optional<std::string> method;
+    std::optional<std::string> encoding;
     bool filesOnly = false;
     auto isOption = [](const std::string& arg, std::string_view name) {
         return arg == name ||
@@ -113,6 +114,13 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
             options.AutoCompile = true;
         } else if (isRun && arg == "--yes") {
             options.AssumeYes = true;
+        } else if (takesFile && isOption(arg, "--encoding")) {
+            SetOnce(encoding, *OptionValue(args, i, "--encoding"), "--encoding");
+            const std::optional<TEncodingChoice> choice = ParseEncodingChoice(*encoding);
+            if (!choice) {
+                throw TUsageError("параметр --encoding принимает cp1251, utf-8 или auto");
+            }
+            options.Encoding = *choice;
         } else if (kind == TCommand::Analyze && arg == "--fail-on-critical") {
             options.FailOnCritical = true;
         } else if ((isRun && isOption(arg, "--compile-method")) ||
@@ -138,7 +146,7 @@ std::string HelpText() {
     return "Quillmark for Oracle — выполнение скриптов изменений Oracle.\n"
            "\n"
            "Использование:\n"
-           "  quillmark-cli list [--json] ФАЙЛ\n"
+           "  quillmark-cli list [--json] [--encoding cp1251|utf-8|auto] ФАЙЛ\n"
            "      Разбирает скрипт и печатает список его команд, по строке на команду:\n"
            "      номер, первая строка, группа и заголовок команды. Для объекта без\n"
            "      схемы строка заканчивается предупреждением.\n"
@@ -148,7 +156,7 @@ std::string HelpText() {
            "              запускают (и вложенные в них) или почему файл неизвестен.\n"
            "  quillmark-cli run ФАЙЛ [--connect ПОЛЬЗОВАТЕЛЬ/ПАРОЛЬ@БАЗА] [--rtf ВЫВОД.rtf]\n"
            "                   [--settings НАСТРОЙКИ.ini] [--backup] [--auto-compile]\n"
-           "                   [--compile-method 0|1|2] [--yes]\n"
+           "                   [--compile-method 0|1|2] [--yes] [--encoding ...]\n"
            "      Подключается к базе данных и выполняет скрипт, печатая его вывод по\n"
            "      мере выполнения: на терминале в цвете, в канал — простым текстом.\n"
            "      Затем печатает список команд с отметками «Ок» и «Ошибка» и число\n"
@@ -174,7 +182,7 @@ std::string HelpText() {
            "      --yes      при найденных критичных объектах продолжает без вопроса;\n"
            "                 без терминала и без --yes выполнение прерывается.\n"
            "  quillmark-cli analyze ФАЙЛ [--connect ...] [--settings ...]\n"
-           "                   [--fail-on-critical]\n"
+           "                   [--fail-on-critical] [--encoding ...]\n"
            "      Разбор скрипта без выполнения: список команд, изменяемые, зависимые\n"
            "      и инвалидные объекты, их число, ошибки компиляции инвалидных\n"
            "      объектов и найденные критичные объекты. Файлы, запускаемые через @,\n"
@@ -190,7 +198,12 @@ std::string HelpText() {
            "  quillmark-cli --help\n"
            "      Эта справка.\n"
            "\n"
-           "Файл скрипта читается в кодировке Windows-1251; вывод — UTF-8.\n"
+           "Кодировка файла скрипта (--encoding): auto (по умолчанию) узнаёт UTF-8\n"
+           "(с меткой порядка байтов или без неё) и переводит текст в Windows-1251,\n"
+           "а символ, которого в Windows-1251 нет, называет со строкой и позицией;\n"
+           "прочие файлы читаются в Windows-1251, двоичные данные отвергаются.\n"
+           "cp1251 читает файл в Windows-1251 как есть, utf-8 требует UTF-8.\n"
+           "Вывод — UTF-8.\n"
            "Код возврата: 0 — успех; 1 — выполнение с ошибками (хотя бы одна команда\n"
            "скрипта не выполнена) или прерванная компиляция; 2 — неверные аргументы,\n"
            "файл не прочитан или не записан, подключение не удалось, скрипт пустой;\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ScriptFileEncoding.h"
 #include "cli/CliError.h"
 
 namespace quillmark::cli {
@@ -33,6 +34,8 @@ struct TCliOptions {
     bool AssumeYes = false;
     // analyze: --fail-on-critical.
     bool FailOnCritical = false;
+    // list, run, analyze: --encoding, how the script file is read.
+    TEncodingChoice Encoding = TEncodingChoice::Auto;
 };
 
 // Raises TUsageError for wrong arguments.

@@ -7,6 +7,7 @@
 #include "base/Cp1251.h"
 #include "base/TextLines.h"
 #include "cli/JsonWriter.h"
+#include "cli/ScriptFileText.h"
 #include "cli/TerminalText.h"
 #include "engine/ScriptParser.h"
 #include "engine/VlOracleScript.h"
@@ -74,20 +75,26 @@ std::string JsonListLineWithCalls(const TVlOracleCommand& command,
 
 }  // namespace
 
-void RunList(const std::string& path, bool json, std::ostream& out) {
+void RunList(const std::string& path, bool json, std::ostream& out, TEncodingChoice encoding) {
     if (!json) {
         // Each row is printed as the parser completes its command: a long
         // script is read without keeping its lines or its commands.
         const TScriptFileBytes file(path);
+        std::string converted;
+        std::string_view text = file.Text();
+        if (!KeepsScriptBytes(text, encoding)) {
+            converted = ScriptFileToCp1251(text, encoding, path);
+            text = converted;
+        }
         std::size_t position = 0;
-        TScriptParser().ParseText(file.Text(), [&](const TVlOracleCommand& command) {
+        TScriptParser().ParseText(text, [&](const TVlOracleCommand& command) {
             out << PlainListLine(++position, command) << '\n';
         });
         out.flush();
         return;
     }
     TVlOracleScript script;
-    script.SetLines(SplitLines(ReadScriptFile(path)));
+    script.SetLines(SplitLines(ReadScriptText(path, encoding)));
     const TVlOracleCommands& commands = std::as_const(script).Commands();
     script.ScriptFile = path;
     TChangedObjectNames unused;

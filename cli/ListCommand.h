@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/ScriptAnalysisCalls.h"
-
+#include "base/ScriptFileEncoding.h"
 #include "engine/VlOracleCommand.h"
 
 namespace quillmark::cli {
@@ -27,6 +27,8 @@ std::string JsonScriptCalls(const std::vector<TScriptCall>& calls);
 // when the file cannot be read. In JSON, an "@", "@@" or START command also
 // holds "script_calls" (JsonScriptCalls): the files it runs, followed as the
 // analysis follows them from the file's folder.
-void RunList(const std::string& path, bool json, std::ostream& out);
+// The file is read as Encoding says (see ScriptFileText.h).
+void RunList(const std::string& path, bool json, std::ostream& out,
+             TEncodingChoice encoding = TEncodingChoice::Auto);
 
 }  // namespace quillmark::cli

@@ -16,6 +16,7 @@
 #include "cli/AtomicFile.h"
 #include "cli/LogonPassword.h"
 #include "cli/RunInterrupt.h"
+#include "cli/ScriptFileText.h"
 #include "cli/TerminalRenderer.h"
 #include "cli/TerminalScriptInput.h"
 #include "cli/TerminalText.h"
@@ -253,7 +254,7 @@ int RunCommand(const TCliOptions& options, const TRunSettings& settings, const T
         job.ScriptPath = Utf8ToCp1251(error ? options.File : full.lexically_normal().string());
     }
     try {
-        job.Script = ReadScriptFile(options.File, settings.MaxScriptBytes);
+        job.Script = ReadScriptText(options.File, options.Encoding, settings.MaxScriptBytes);
     } catch (const std::exception& error) {
         Report(console.Err, CoreMessage(error));
         return kExitFailure;

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             return kExitOk;
         case TCommand::List:
             try {
-                RunList(options.File, options.Json, std::cout);
+                RunList(options.File, options.Json, std::cout, options.Encoding);
             } catch (const std::exception& e) {
                 std::cerr << "quillmark-cli: " << quillmark::Cp1251ToUtf8(e.what()) << '\n';
                 return kExitFailure;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes PNG pictures of the real desktop program under a virtual X display
 # (Xvfb): main-script.png and main-output.png (the bundled example after a
-# run), changed.png, dependent.png and sorted.png (a table change with its
+# run), error-marker.png (the editor after a double-click on the example's
+# compile error, the failed command marked in the margin), changed.png, dependent.png and sorted.png (a table change with its
 # dependants after Refresh, then sorted by "Объект"), invalid.png (two
 # objects that do not compile, with their errors), logon.png, password.png
 # and warning.png, the journal page (journal-text.png, journal-table.png

@@ -87,6 +87,8 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     dm_->LiveRun = true;
     dm_->Script().Output().AddObserver([this](const TOutputPiece& piece) { ShowPiece(piece); });
     dm_->Journal().CurrentFileName = [this] { return ToCore(currentFileName_); };
+    BuildErrorLines();
+    AcceptFileDrops();
 
     pollTimer_.setInterval(kPollMilliseconds);
     outputTimer_.setInterval(kOutputRefreshMilliseconds);
@@ -356,13 +358,17 @@ void TMainForm::Run() {
         TMainForm& Form;
         ~TRunEnd() {
             Form.running_ = false;
+            Form.errorLines_->EndRun();
             Form.outputTimer_.stop();
             Form.pollTimer_.stop();
             Form.UpdateActionStates();
             Form.ReloadOutput();
         }
     } runEnd{*this};
-    dm_->actRun(std::move(lines));
+    errorLines_->BeginRun();
+    if (dm_->actRun(std::move(lines))) {
+        MarkFailedCommands();
+    }
 }
 
 void TMainForm::RunBreak() {

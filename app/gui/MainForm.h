@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/DiskChange.h"
+#include "app/ErrorLines.h"
 #include "app/JournalFilters.h"
 #include "app/JournalViewer.h"
 #include "app/MainDM.h"
@@ -19,9 +21,11 @@
 #include "app/MainUi.h"
 #include "app/gui/EditorActions.h"
 #include "app/gui/MainActions.h"
+#include "base/ScriptFileEncoding.h"
 #include "settings/SettingsStore.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -134,6 +138,9 @@ public:
     // "Сохранить изменения?" when the text is modified: true to go on (saved
     // or discarded), false to keep everything as it is.
     bool ConfirmDropText();
+    // Looks whether the open file changed on disk (the file watcher calls it
+    // too): read again when the text is unmodified, asked about otherwise.
+    void CheckFileOnDisk();
 
     // --- TMainUi
     void ShowError(const std::string& title, const std::string& text) override;
@@ -152,6 +159,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Files dropped on the window or the editor (MainFormDrop.cpp): the first
+    // opens, the others go to the recent list.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs Action; an error escaping it is shown in the application's error
@@ -220,8 +232,15 @@ private:
     TStringList ScriptLinesForCore() const;
     // Loads the editor from Path; the name, title and recent list are the
     // caller's (they change only after a successful load).
-    void LoadEditor(const QString& path);
+    // Returns the status-bar note on the file's encoding (empty for none).
+    QString LoadEditor(const QString& path);
+    // The analysis of a file just loaded, then Note in the status bar.
+    void RefreshLoaded(const QString& note);
     void WriteFile(const QString& path);
+    // The file's encoding and byte order mark, kept for Save.
+    void ApplyFileEncoding(TScriptFileEncoding encoding, bool bom);
+    // The editor's text as the file's bytes.
+    std::string FileBytes() const;
     void SetCurrentFileName(const QString& path);
     void AddRecentFile(const QString& path);
     void RebuildRecentMenus();
@@ -231,6 +250,16 @@ private:
     void ShowPiece(const TOutputPiece& piece);
     void UpdateCounts();
     void UpdateLogonHistory();
+    // The file in the editor watched from its load or save on
+    // (MainFormDiskChange.cpp).
+    void WatchCurrentFile();
+    void ReloadFromDisk();
+    void AcceptFileDrops();
+    void OpenDroppedFiles(const QStringList& paths);
+    // Errors in the output that lead to script lines (MainFormErrorLines.cpp).
+    void BuildErrorLines();
+    void GoToOutputLine(int line);
+    void MarkFailedCommands();
     // Enables and disables the actions for the state of run and compile.
     void UpdateActionStates();
     void ApplyLogToggle();
@@ -269,6 +298,8 @@ private:
     bool outputPending_ = false;
     std::unique_ptr<TMainDM> dm_;
     QString currentFileName_;
+    TScriptFileEncoding fileEncoding_ = TScriptFileEncoding::Cp1251;
+    bool fileBom_ = false;
     // Placement, toggles, the Open dialog's filter and the recent files, as
     // read at creation and written at close.
     TMainFormState state_;
@@ -281,6 +312,10 @@ private:
     std::unique_ptr<TSettingsStore> journalStore_;
     std::unique_ptr<TJournalViewer> journalViewer_;
     shell::THelpWindow* help_ = nullptr;
+    std::unique_ptr<TErrorLines> errorLines_;
+    QFileSystemWatcher* fileWatcher_ = nullptr;
+    TFileStamp knownStamp_;
+    bool checkingDisk_ = false;
 };
 
 }  // namespace quillmark::gui

@@ -1,6 +1,7 @@
 // The main window's file commands: New, Open, reopen, Save, Save As, the
 // recent-files menus and the title.
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -16,6 +17,7 @@
 #include "app/gui/ScriptEncoding.h"
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
+#include "base/ScriptFileEncoding.h"
 #include "base/TextLines.h"
 #include "settings/Settings.h"
 
@@ -47,6 +49,7 @@ void TMainForm::FileNew() {
         return;
     }
     editor_->NewText();
+    ApplyFileEncoding(TScriptFileEncoding::Cp1251, false);
     output_->Clear();
     commandList_->SetRows({});
     SetCurrentFileName({});
@@ -68,11 +71,11 @@ void TMainForm::OpenWithDialog() {
         return;
     }
     state_.FilterIndex = filterIndex;
-    LoadEditor(*path);
+    const QString note = LoadEditor(*path);
     SetCurrentFileName(*path);
     AddRecentFile(*path);
     ShowScriptPage();
-    Refresh();
+    RefreshLoaded(note);
 }
 
 void TMainForm::OpenFile(const QString& path) {
@@ -80,11 +83,11 @@ void TMainForm::OpenFile(const QString& path) {
         if (!ConfirmDropText()) {
             return;
         }
-        LoadEditor(path);
+        const QString note = LoadEditor(path);
         SetCurrentFileName(path);
         AddRecentFile(path);
         ShowScriptPage();
-        Refresh();
+        RefreshLoaded(note);
     });
 }
 
@@ -94,11 +97,11 @@ void TMainForm::ReopenFile(const QString& path) {
             return;
         }
         // The name and the recent list change only once the file is loaded.
-        LoadEditor(path);
+        const QString note = LoadEditor(path);
         editor_->MarkModified();
         SetCurrentFileName(path);
         AddRecentFile(path);
-        Refresh();
+        RefreshLoaded(note);
     });
     // A click toggled the item's check mark; the list shows the file's entry.
     RebuildRecentMenus();
@@ -111,6 +114,7 @@ bool TMainForm::Save() {
     UpdateTitle();
     WriteFile(currentFileName_);
     editor_->SetUnmodified();
+    WatchCurrentFile();
     return true;
 }
 
@@ -120,7 +124,7 @@ bool TMainForm::SaveAs() {
         return false;
     }
     // The text is checked before the name changes.
-    ScriptTextToCp1251(editor_->text());
+    FileBytes();
     SetCurrentFileName(*path);
     return Save();
 }
@@ -133,13 +137,50 @@ void TMainForm::SaveAsCommand() {
     SaveAs();
 }
 
-void TMainForm::LoadEditor(const QString& path) {
-    const std::string bytes = ReadScriptFile(path.toStdString());
-    editor_->LoadText(FromCore(bytes));
+QString TMainForm::LoadEditor(const QString& path) {
+    const TOpenedScript opened =
+        OpenScriptBytes(ReadScriptFile(path.toStdString()), TEncodingChoice::Auto);
+    editor_->LoadText(QString::fromStdString(opened.Utf8Text));
+    ApplyFileEncoding(opened.Encoding, opened.Bom);
+    editor_->setReadOnly(opened.Unmappable.has_value());
+    if (opened.Unmappable) {
+        const QString message =
+            UnmappableCharacterMessage(QString::fromStdString(opened.Unmappable->Character),
+                                       static_cast<uint>(opened.Unmappable->CodePoint),
+                                       opened.Unmappable->Line, opened.Unmappable->Column);
+        boxes_.Message(this, QStringLiteral("Quillmark for Oracle"), message);
+        return message;
+    }
+    return opened.Converted ? QStringLiteral("Файл в кодировке UTF-8 преобразован в Windows-1251")
+                            : QString();
+}
+
+void TMainForm::RefreshLoaded(const QString& note) {
+    // The analysis needs the text in Windows-1251: a file open for viewing
+    // only is not analysed.
+    if (!editor_->isReadOnly()) {
+        Refresh();
+    }
+    if (!note.isEmpty()) {
+        // The note may name a character Windows-1251 lacks.
+        StatusPanel(0).setText(note);
+    }
+}
+
+void TMainForm::ApplyFileEncoding(TScriptFileEncoding encoding, bool bom) {
+    fileEncoding_ = encoding;
+    fileBom_ = bom;
+}
+
+std::string TMainForm::FileBytes() const {
+    // A Windows-1251 file names the character its code page lacks.
+    return fileEncoding_ == TScriptFileEncoding::Cp1251
+               ? ScriptTextToCp1251(editor_->text())
+               : EncodeScriptText(editor_->text().toStdString(), fileEncoding_, fileBom_);
 }
 
 void TMainForm::WriteFile(const QString& path) {
-    WriteFileAtomically(path.toStdString(), ScriptTextToCp1251(editor_->text()));
+    WriteFileAtomically(path.toStdString(), FileBytes());
 }
 
 std::string TMainForm::ScriptTextForCore() const {
@@ -154,6 +195,7 @@ void TMainForm::SetCurrentFileName(const QString& path) {
     currentFileName_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     // "@" finds files beside the open script.
     dm_->SetScriptFile(currentFileName_.toStdString());
+    WatchCurrentFile();
     UpdateTitle();
 }
 

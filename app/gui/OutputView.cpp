@@ -1,5 +1,6 @@
 #include "app/gui/OutputView.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -52,6 +53,12 @@ void TOutputView::Clear() {
     document()->clear();
     cursor_ = QTextCursor(document());
     paragraphEmpty_ = true;
+    emit Cleared();
+}
+
+void TOutputView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    emit LineDoubleClicked(cursorForPosition(event->position().toPoint()).blockNumber());
 }
 
 const QTextCharFormat& TOutputView::Format(const TOutputStyle& style) {

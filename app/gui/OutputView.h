@@ -29,12 +29,20 @@ class TOutputView : public QPlainTextEdit {
 public:
     explicit TOutputView(QWidget* parent = nullptr);
 
-    // Empties the page.
+    // Empties the page (Cleared follows).
     void Clear();
     // Appends Text (UTF-8, no line ends) in Style; ParagraphEnd ends its line.
     void AppendRun(const QString& text, const TOutputStyle& style, bool paragraphEnd);
     // Caret to the end, scrolled there.
     void CaretToEnd();
+
+signals:
+    void Cleared();
+    // A double-click on Line (from 0).
+    void LineDoubleClicked(int line);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     const QTextCharFormat& Format(const TOutputStyle& style);

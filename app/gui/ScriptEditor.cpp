@@ -14,6 +14,10 @@
 namespace quillmark::gui {
 namespace {
 
+// The marker of a failed command's first line, in the symbol margin.
+constexpr int kErrorMarker = 1;
+constexpr int kSymbolMargin = 1;
+
 // The SQL lexer with the Oracle words beside the standard ones.
 class TOracleSqlLexer : public QsciLexerSQL {
 public:
@@ -85,6 +89,18 @@ TScriptEditor::TScriptEditor(QWidget* parent) : QsciScintilla(parent) {
             standardCommands()->boundTo(QKeyCombination(Qt::CTRL, Qt::Key_Slash).toCombined())) {
         wordPart->setKey(0);
     }
+    markerDefine(QsciScintilla::Circle, kErrorMarker);
+    setMarkerBackgroundColor(QColor(255, 0, 0), kErrorMarker);
+    setMarkerForegroundColor(QColor(160, 0, 0), kErrorMarker);
+    setMarginType(kSymbolMargin, QsciScintilla::SymbolMargin);
+    setMarginMarkerMask(kSymbolMargin, 1 << kErrorMarker);
+    // The markers of a run go with the first change of the text.
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        if (errorsMarked_) {
+            errorsMarked_ = false;
+            markerDeleteAll(kErrorMarker);
+        }
+    });
     UpdateLineNumberWidth();
 }
 
@@ -98,6 +114,8 @@ QFont TScriptEditor::EditorFont(const QWidget* widget) {
 }
 
 void TScriptEditor::LoadText(const QString& text) {
+    // A text open for viewing only would refuse the new one.
+    setReadOnly(false);
     if (text.contains(QStringLiteral("\r\n"))) {
         setEolMode(QsciScintilla::EolWindows);
     } else if (text.contains(QLatin1Char('\n'))) {
@@ -132,6 +150,37 @@ void TScriptEditor::GoToLine(int line) {
     setCursorPosition(target, 0);
     ensureLineVisible(target);
     setFocus();
+}
+
+void TScriptEditor::GoToPlace(int line, int column) {
+    const int target = qBound(0, line, qMax(lines(), 1) - 1);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, target);
+    const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, target);
+    // Past the line's end the caret stays at its end.
+    long position = SendScintilla(SCI_POSITIONRELATIVE, lineStart, qMax(column, 0));
+    if (position == 0 || position > lineEnd) {
+        position = column > 0 ? lineEnd : lineStart;
+    }
+    SendScintilla(SCI_GOTOPOS, position);
+    ensureLineVisible(target);
+    setFocus();
+}
+
+void TScriptEditor::MarkErrorLines(const std::vector<int>& lines) {
+    markerDeleteAll(kErrorMarker);
+    for (int line : lines) {
+        markerAdd(line, kErrorMarker);
+    }
+    errorsMarked_ = !lines.empty();
+}
+
+std::vector<int> TScriptEditor::ErrorMarkedLines() const {
+    std::vector<int> marked;
+    for (int line = markerFindNext(0, 1 << kErrorMarker); line >= 0;
+         line = markerFindNext(line + 1, 1 << kErrorMarker)) {
+        marked.push_back(line);
+    }
+    return marked;
 }
 
 int TScriptEditor::CaretLine() const {

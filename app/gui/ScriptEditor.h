@@ -5,6 +5,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <vector>
+
 namespace quillmark::gui {
 
 class TScriptEditor : public QsciScintilla {
@@ -14,7 +16,7 @@ public:
     explicit TScriptEditor(QWidget* parent = nullptr);
 
     // Replaces the text with a file's text (its line ends kept, new lines
-    // get the same ends), unmodified, undo history cleared.
+    // get the same ends), unmodified, undo history cleared, editable.
     void LoadText(const QString& text);
     // Empties the editor for new text with CR LF line ends.
     void NewText();
@@ -28,6 +30,14 @@ public:
     // Caret to the start of Line (from 1; kept within the text), scrolled
     // into view.
     void GoToLine(int line);
+    // Caret to Line and Column (both from 0, the column in characters; kept
+    // within the text), scrolled into view.
+    void GoToPlace(int line, int column);
+    // A red marker in the margin on each of Lines (from 0) until the text
+    // changes.
+    void MarkErrorLines(const std::vector<int>& lines);
+    // The lines (from 0) that show the marker.
+    std::vector<int> ErrorMarkedLines() const;
     // The caret's line and column, both from 1 (the column in characters).
     int CaretLine() const;
     int CaretColumn() const;
@@ -49,6 +59,7 @@ private:
     void UpdateLineNumberWidth();
 
     bool markedModified_ = false;
+    bool errorsMarked_ = false;
 };
 
 }  // namespace quillmark::gui

@@ -6,6 +6,16 @@
 
 namespace quillmark::gui {
 
+QString UnmappableCharacterMessage(const QString& character, uint codePoint, int line, int column) {
+    return QStringLiteral(
+               "Файл в кодировке UTF-8 открыт только для чтения: символ «%1» (U+%2) в строке "
+               "%3, столбце %4 нельзя записать в кодировке Windows-1251")
+        .arg(character)
+        .arg(codePoint, 4, 16, QLatin1Char('0'))
+        .arg(line)
+        .arg(column);
+}
+
 std::string ScriptTextToCp1251(const QString& text) {
     try {
         return Utf8ToCp1251Exact(text.toStdString());

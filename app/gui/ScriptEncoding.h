@@ -12,4 +12,8 @@ namespace quillmark::gui {
 // page lacks.
 std::string ScriptTextToCp1251(const QString& text);
 
+// Why a UTF-8 file opens for viewing only: its first character the code
+// page lacks, with its line and column (both from 1).
+QString UnmappableCharacterMessage(const QString& character, uint codePoint, int line, int column);
+
 }  // namespace quillmark::gui

@@ -1,12 +1,16 @@
 // quillmark: the desktop program. Settings and window state live in the
 // program's settings store. Arguments: the logon (USER/PASSWORD@DATABASE,
-// USER@DATABASE or USER), then a script file to open.
+// USER@DATABASE or USER), a script file to open, or both in that order.
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/ProgramArguments.h"
 #include "app/gui/FileChooser.h"
 #include "app/gui/GuiText.h"
 #include "app/gui/MainForm.h"
@@ -24,7 +28,13 @@ int RunProgram(const QStringList& arguments) {
     gui::TDialogFileChooser chooser;
     TSettings settings;
     TQtSettingsStore store;
-    const QString logon = arguments.size() > 1 ? arguments.at(1) : QString();
+    std::vector<std::string> given;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        given.push_back(arguments.at(i).toStdString());
+    }
+    const TProgramArguments split = SplitProgramArguments(given, [](const std::string& name) {
+        return QFileInfo(QString::fromStdString(name)).isFile();
+    });
     gui::TMainFormOptions options;
     // The sandbox or the Oracle client, by the database of each logon.
     options.Session = CreateSwitchingSession();
@@ -35,11 +45,11 @@ int RunProgram(const QStringList& arguments) {
     gui::TMainForm form(std::move(options));
     shell::ApplySkin(shell::SkinDirectory(), gui::FromCore(form.SkinName()));
     form.show();
-    if (!form.LogOnAtStart(logon)) {
+    if (!form.LogOnAtStart(QString::fromStdString(split.Logon))) {
         return 0;
     }
-    if (arguments.size() > 2) {
-        form.OpenFile(arguments.at(2));
+    if (!split.ScriptFile.empty()) {
+        form.OpenFile(QString::fromStdString(split.ScriptFile));
     }
     return QApplication::exec();
 }

@@ -56,7 +56,9 @@ std::vector<fs::path> ScriptsBelow(const fs::path& root) {
 // depend on where the tree lies.
 std::string ListOutput(const fs::path& script, const fs::path& root, bool json) {
     std::ostringstream out;
-    RunList(script.string(), json, out);
+    // The bytes as they are: what is kept here is the parser's and the
+    // list's work on them; telling UTF-8 files apart has tests of its own.
+    RunList(script.string(), json, out, TEncodingChoice::Cp1251);
     std::string text = out.str();
     const std::string prefix = root.string();
     for (std::size_t at = text.find(prefix); at != std::string::npos;

@@ -4,16 +4,22 @@
 #include "tests/gui/FileCommandsTest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include "app/gui/CommandListView.h"
 #include "app/gui/MainForm.h"
+#include "app/gui/OutputView.h"
 #include "app/gui/ScriptEditor.h"
 #include "tests/gui/FormFixture.h"
 
@@ -227,6 +233,142 @@ void TFileCommandsTest::TextWindows1251LacksIsRefused() {
     form.Actions().actRun->trigger();
     QCOMPARE(fixture.Boxes().Kinds(), (QStringList{"error", "error"}));
     QVERIFY(fixture.Boxes().Calls[1].Text.contains(QStringLiteral("U+2713")));
+}
+
+void TFileCommandsTest::Utf8FileOpensConvertedAndIsSavedAsUtf8() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    // With a byte order mark and LF line ends: both stay on Save.
+    const std::string bytes = "\xEF\xBB\xBFprompt Привет\nselect 'ё' from dual;\n";
+    const QString path = fixture.WriteFile(QStringLiteral("utf8.sql"), bytes);
+    fixture.Chooser().Answers.push_back(path);
+    form.Actions().actFileOpen->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QCOMPARE(form.Editor().text(), QStringLiteral("prompt Привет\nselect 'ё' from dual;\n"));
+    QVERIFY(!form.Editor().isReadOnly());
+    QCOMPARE(form.StatusPanel(0).text(),
+             QStringLiteral("Файл в кодировке UTF-8 преобразован в Windows-1251"));
+    // The BOM no longer reaches the first command: two commands, the run clean.
+    QCOMPARE(form.CommandList().model()->rowCount(), 2);
+    form.Actions().actRun->trigger();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QVERIFY(form.OutputPage().toPlainText().contains(QStringLiteral("Привет")));
+
+    form.Editor().insertAt(QStringLiteral("-- ✓\n"), 2, 0);
+    QVERIFY(form.Save());
+    QCOMPARE(TFormFixture::ReadBytes(path), bytes + "-- \xE2\x9C\x93\n");
+}
+
+void TFileCommandsTest::Utf8FileWithACharacterWindows1251LacksOpensForViewing() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString path =
+        fixture.WriteFile(QStringLiteral("marks.sql"), "prompt €uro\r\nprompt ok ✓\r\n");
+    fixture.Chooser().Answers.push_back(path);
+    form.Actions().actFileOpen->trigger();
+    // One message, no error box from the analysis behind it.
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"message"});
+    const QString message = fixture.Boxes().Calls[0].Text;
+    QVERIFY2(message.contains(QStringLiteral("«✓» (U+2713) в строке 2, столбце 11")),
+             qPrintable(message));
+    QCOMPARE(form.StatusPanel(0).text(), message);
+    QVERIFY(form.Editor().isReadOnly());
+    QCOMPARE(form.Editor().text(), QStringLiteral("prompt €uro\r\nprompt ok ✓\r\n"));
+    QCOMPARE(form.CurrentFileName(), QFileInfo(path).absoluteFilePath());
+
+    // The next file is editable again.
+    fixture.Chooser().Answers.push_back(
+        fixture.WriteFile(QStringLiteral("plain.sql"), kCyrillicScript));
+    form.Actions().actFileOpen->trigger();
+    QVERIFY(!form.Editor().isReadOnly());
+}
+
+void TFileCommandsTest::DroppedFilesOpenTheFirstAndListTheOthers_data() {
+    QTest::addColumn<bool>("onEditor");
+    QTest::newRow("on the window") << false;
+    QTest::newRow("on the editor") << true;
+}
+
+void TFileCommandsTest::DroppedFilesOpenTheFirstAndListTheOthers() {
+    QFETCH(bool, onEditor);
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString first = fixture.WriteFile(QStringLiteral("first.sql"), kCyrillicScript);
+    const QString second =
+        fixture.WriteFile(QStringLiteral("second.sql"), "select 2 from dual;\r\n");
+    const QString third = fixture.WriteFile(QStringLiteral("third.sql"), "select 3 from dual;\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second),
+                  QUrl::fromLocalFile(third), QUrl(QStringLiteral("https://example.org/x.sql"))});
+    // Text beside the files: the editor must not insert it.
+    data.setText(first);
+    QWidget* target = onEditor ? form.Editor().viewport() : static_cast<QWidget*>(&form);
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+    QCOMPARE(form.CurrentFileName(), QFileInfo(first).absoluteFilePath());
+    QCOMPARE(form.Editor().text(),
+             QStringLiteral("-- Привет, мир №1\r\nselect 'ё' from dual;\r\n"));
+    QVERIFY(!form.Editor().TextModified());
+    QCOMPARE(MenuTexts(form.ReopenMenu()),
+             (QStringList{"1. " + first + " *", "2. " + second, "3. " + third}));
+
+    // A drag without local files is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("select 1 from dual;"));
+    QDragEnterEvent plain(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &plain);
+    QVERIFY(!plain.isAccepted());
+}
+
+void TFileCommandsTest::FileChangedOnDiskIsReadAgainOrAskedAbout() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    const QString path =
+        fixture.WriteFile(QStringLiteral("watched.sql"), "select 1 from dual;\r\n");
+    fixture.Chooser().Answers.push_back(path);
+    form.Actions().actFileOpen->trigger();
+
+    // Unmodified: read again as soon as the file changes, with a note.
+    fixture.WriteFile(QStringLiteral("watched.sql"), "select 22 from dual;\r\n");
+    QTRY_COMPARE(form.Editor().text(), QStringLiteral("select 22 from dual;\r\n"));
+    QCOMPARE(form.StatusPanel(0).text(), QStringLiteral("Файл изменён на диске и загружен заново"));
+    QVERIFY(!form.Editor().TextModified());
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList());
+
+    // Modified: asked; "No" keeps the text and does not ask again.
+    form.Editor().insertAt(QStringLiteral("-- mine\r\n"), 0, 0);
+    fixture.WriteFile(QStringLiteral("watched.sql"), "select 333 from dual;\r\n");
+    fixture.Boxes().QuestionAnswer = false;
+    form.CheckFileOnDisk();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"question"});
+    QVERIFY(fixture.Boxes().Calls[0].Text.startsWith(
+        QStringLiteral("Файл watched.sql изменён на диске.")));
+    QCOMPARE(form.Editor().text(), QStringLiteral("-- mine\r\nselect 22 from dual;\r\n"));
+    form.CheckFileOnDisk();
+    QCOMPARE(fixture.Boxes().Kinds(), QStringList{"question"});
+
+    // "Yes" reads the file again.
+    fixture.WriteFile(QStringLiteral("watched.sql"), "select 4444 from dual;\r\n");
+    fixture.Boxes().QuestionAnswer = true;
+    form.CheckFileOnDisk();
+    QCOMPARE(fixture.Boxes().Kinds(), (QStringList{"question", "question"}));
+    QCOMPARE(form.Editor().text(), QStringLiteral("select 4444 from dual;\r\n"));
+    QVERIFY(!form.Editor().TextModified());
+
+    // The program's own Save is no change.
+    form.Editor().insertAt(QStringLiteral("-- saved\r\n"), 0, 0);
+    QVERIFY(form.Save());
+    form.CheckFileOnDisk();
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.Boxes().Kinds(), (QStringList{"question", "question"}));
+    QCOMPARE(form.Editor().text(), QStringLiteral("-- saved\r\nselect 4444 from dual;\r\n"));
 }
 
 }  // namespace quillmark::gui::test

@@ -18,6 +18,11 @@ private slots:
     void UnsavedTextIsAskedAbout_data();
     void UnsavedTextIsAskedAbout();
     void TextWindows1251LacksIsRefused();
+    void Utf8FileOpensConvertedAndIsSavedAsUtf8();
+    void Utf8FileWithACharacterWindows1251LacksOpensForViewing();
+    void DroppedFilesOpenTheFirstAndListTheOthers_data();
+    void DroppedFilesOpenTheFirstAndListTheOthers();
+    void FileChangedOnDiskIsReadAgainOrAskedAbout();
 };
 
 }  // namespace quillmark::gui::test

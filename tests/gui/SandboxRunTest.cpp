@@ -11,6 +11,7 @@
 #include "app/gui/CommandListView.h"
 #include "app/gui/MainForm.h"
 #include "app/gui/OutputView.h"
+#include "app/gui/ScriptEditor.h"
 #include "tests/gui/FormFixture.h"
 
 namespace quillmark::gui::test {
@@ -58,6 +59,48 @@ void TSandboxRunTest::ClearOutputEmptiesThePage() {
     form.Actions().actClearOutput->trigger();
     QCOMPARE(form.OutputPage().toPlainText(), QString());
     QVERIFY(form.Dm().Script().Output().OutputLines().empty());
+}
+
+void TSandboxRunTest::DoubleClickOnAnErrorLineMovesTheCaret() {
+    TFormFixture fixture;
+    TMainForm& form = fixture.Form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    fixture.Chooser().Answers.push_back(fixture.WriteFile(QStringLiteral("fails.sql"),
+                                                          "select 1 from dual;\r\n"
+                                                          "\r\n"
+                                                          "select 1,\r\n"
+                                                          "       nosuch\r\n"
+                                                          "  from dual;\r\n"));
+    form.Actions().actFileOpen->trigger();
+    form.Actions().actRun->trigger();
+    TScriptEditor& editor = form.Editor();
+    QCOMPARE(editor.ErrorMarkedLines(), std::vector<int>{2});
+
+    TOutputView& output = form.OutputPage();
+    form.Pages().setCurrentWidget(output.parentWidget() == &form.Pages() ? &output
+                                                                         : output.parentWidget());
+    const QTextBlock errorLine = output.document()->find(QStringLiteral("Ошибка в строке")).block();
+    QVERIFY(errorLine.isValid());
+    // A line without an error leads nowhere: the caret stays.
+    editor.setCursorPosition(0, 0);
+    const auto doubleClick = [&output](const QTextBlock& block) {
+        QTextCursor at(block);
+        output.setTextCursor(at);
+        output.ensureCursorVisible();
+        QTest::mouseDClick(output.viewport(), Qt::LeftButton, {},
+                           output.cursorRect(at).center() + QPoint(2, 0));
+    };
+    doubleClick(errorLine.previous().previous());
+    QCOMPARE(editor.CaretLine(), 1);
+    doubleClick(errorLine);
+    QCOMPARE(form.Pages().currentIndex(), 0);
+    QCOMPARE(editor.CaretLine(), 4);
+    QCOMPARE(editor.CaretColumn(), 8);
+
+    // The markers go with the first change of the text.
+    QTest::keyClick(&editor, Qt::Key_Space);
+    QCOMPARE(editor.ErrorMarkedLines(), std::vector<int>{});
 }
 
 }  // namespace quillmark::gui::test

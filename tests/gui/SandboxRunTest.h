@@ -10,6 +10,7 @@ class TSandboxRunTest : public QObject {
 private slots:
     void TheBundledExampleRunsInTheWindow();
     void ClearOutputEmptiesThePage();
+    void DoubleClickOnAnErrorLineMovesTheCaret();
 };
 
 }  // namespace quillmark::gui::test

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -90,6 +91,13 @@ void MainWindowPictures(const QDir& folder) {
     form.OutputPage().setTextCursor(error);
     form.OutputPage().centerCursor();
     Save(form, folder, QStringLiteral("main-output.png"));
+
+    // A double-click on the listing row leads to the faulty line, beside the
+    // failed command's marker.
+    const QTextBlock row = error.block();
+    QTest::mouseDClick(form.OutputPage().viewport(), Qt::LeftButton, {},
+                       form.OutputPage().cursorRect(QTextCursor(row)).center());
+    Save(form, folder, QStringLiteral("error-marker.png"));
 }
 
 // The deployed state the object pages show: two tables, a view and a
