@@ -51,6 +51,12 @@ TEST_F(DeepInputTest, LargeGeneratedStatementsRun) {
         {"SELECT COUNT(*) FROM (" + Repeat("SELECT 1 x FROM dual", " UNION ALL ", 500) + ")",
          "500"},
         {"SELECT " + Nested("(", "7", ")", 200) + " FROM dual", "7"},
+        // Long chains of one operator, folded from the left in exact decimals.
+        {"SELECT " + Repeat("1", " - ", 150) + " FROM dual", "-148"},
+        {"SELECT " + Repeat("0.1", " + ", 250) + " FROM dual", "25"},
+        {"SELECT TO_CHAR(DATE '2024-01-01' + " + Repeat("1", " + ", 30) +
+             ", 'YYYY-MM-DD') FROM dual",
+         "2024-01-31"},
     };
     for (const TValueCase& c : cases) {
         SCOPED_TRACE(c.Sql.substr(0, 80));

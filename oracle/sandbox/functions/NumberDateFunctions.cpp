@@ -269,7 +269,37 @@ bool AddShortNumbers(const TCall& call, int sign) {
 }
 
 // Date arithmetic: date + days, days + date, date - days, date - date.
+// A long chain of one additive operator (generated SQL: a + b + c + ...),
+// taken in one call so that it does not nest as deep as it is long. It folds
+// from the left, as the nested calls would; a date may only come first.
+void FnAdditiveChain(const TCall& call, bool subtract) {
+    for (int i = 1; i < call.Count(); ++i) {
+        if (call.Date(i)) {
+            Fail(3001, "unimplemented feature: a date after the first operand of a long chain of " +
+                           std::string(subtract ? "-" : "+") + " is not supported by the sandbox");
+        }
+    }
+    if (const auto first = call.Date(0)) {
+        TDateTime date = *first;
+        for (int i = 1; i < call.Count(); ++i) {
+            const double days = call.Number(i);
+            date = DayNumberToDate(DateToDayNumber(date) + (subtract ? -days : days));
+        }
+        call.ResultDate(date);
+        return;
+    }
+    TDecimalNumber result = call.Decimal(0);
+    for (int i = 1; i < call.Count(); ++i) {
+        result = subtract ? Subtract(result, call.Decimal(i)) : Add(result, call.Decimal(i));
+    }
+    call.ResultDecimal(result);
+}
+
 void FnAdd(const TCall& call) {
+    if (call.Count() > 2) {
+        FnAdditiveChain(call, false);
+        return;
+    }
     const auto a = call.Date(0);
     const auto b = call.Date(1);
     if (a && b) {
@@ -294,6 +324,10 @@ void FnAdd(const TCall& call) {
 }
 
 void FnSubtract(const TCall& call) {
+    if (call.Count() > 2) {
+        FnAdditiveChain(call, true);
+        return;
+    }
     const auto a = call.Date(0);
     const auto b = call.Date(1);
     if (a && b) {
@@ -398,8 +432,8 @@ std::span<const TFunctionRegistration> NumberDateFunctions() {
         // EXTRACT(field FROM value) as QM_EXTRACT(field, value).
         Internal("QM_EXTRACT", 2, 2, FnExtract, NullAt(1)),
         // The operators with Oracle's date arithmetic and division.
-        Internal("QM_ADD", 2, 2, FnAdd, kAnyNull),
-        Internal("QM_SUBTRACT", 2, 2, FnSubtract, kAnyNull),
+        Internal("QM_ADD", 2, kMaxChainOperands, FnAdd, kAnyNull),
+        Internal("QM_SUBTRACT", 2, kMaxChainOperands, FnSubtract, kAnyNull),
         Internal("QM_MULTIPLY", 2, 2, FnMultiply, kAnyNull),
         Internal("QM_DIVIDE", 2, 2, FnDivide, kAnyNull),
     };

@@ -19,6 +19,11 @@
 
 namespace quillmark::sandbox {
 
+// The most operands QM_ADD and QM_SUBTRACT take in one call: a long chain of
+// + or - is written as one call (folded from the left) rather than as calls
+// nested as deep as the chain is long.
+inline constexpr int kMaxChainOperands = 100;
+
 // What the functions read from the session that runs the statement.
 class TFunctionSession {
 public:

@@ -1193,6 +1193,9 @@ void TSqlTranslator::WriteBinary(TWriter& out, const TExpr& expr) {
                              : op == "*" ? "QM_MULTIPLY("
                              : op == "/" ? "QM_DIVIDE("
                                          : nullptr;
+    if (arithmetic != nullptr && (op == "+" || op == "-") && WriteAdditiveChain(out, expr)) {
+        return;
+    }
     if (arithmetic != nullptr) {
         out << arithmetic;
         WriteExpr(out, *expr.Args[0]);
@@ -1204,6 +1207,48 @@ void TSqlTranslator::WriteBinary(TWriter& out, const TExpr& expr) {
     out << "(";
     WriteOperatorChain(out, expr);
     out << ")";
+}
+
+// A long chain of one additive operator, «a + b + c + ...» (parsed as nested
+// to the left), as one call of up to kMaxChainOperands operands, or calls
+// nested once per that many: generated SQL sums dozens of terms. Shorter
+// chains are written call by call. False when the chain is short.
+bool TSqlTranslator::WriteAdditiveChain(TWriter& out, const TExpr& expr) {
+    constexpr std::size_t kLongChain = 16;
+    std::vector<const TExpr*> operands;
+    const TExpr* left = &expr;
+    while (left->Kind == TSqlExprKind::Binary && left->Text == expr.Text) {
+        operands.push_back(&*left->Args[1]);
+        left = &*left->Args[0];
+    }
+    operands.push_back(left);
+    if (operands.size() <= kLongChain) {
+        return false;
+    }
+    std::reverse(operands.begin(), operands.end());
+    const std::string call = expr.Text == "+" ? "QM_ADD(" : "QM_SUBTRACT(";
+    const std::size_t perCall = static_cast<std::size_t>(kMaxChainOperands);
+    std::size_t calls = 1;
+    for (std::size_t covered = perCall; covered < operands.size(); covered += perCall - 1) {
+        ++calls;
+    }
+    for (std::size_t i = 0; i < calls; ++i) {
+        out << call;
+    }
+    std::size_t next = 0;
+    for (; next < std::min(operands.size(), perCall); ++next) {
+        out << (next > 0 ? ", " : "");
+        WriteExpr(out, *operands[next]);
+    }
+    out << ")";
+    while (next < operands.size()) {
+        for (std::size_t k = 0; k + 1 < perCall && next < operands.size(); ++k, ++next) {
+            out << ", ";
+            WriteExpr(out, *operands[next]);
+        }
+        out << ")";
+    }
+    return true;
 }
 
 // «a op b» without parentheses, and so the left operand when it is a chain of

@@ -183,6 +183,7 @@ private:
     void WriteName(TWriter& out, const TExpr& expr);
     void WriteFunction(TWriter& out, const TExpr& expr);
     void WriteBinary(TWriter& out, const TExpr& expr);
+    bool WriteAdditiveChain(TWriter& out, const TExpr& expr);
     void WriteOperatorChain(TWriter& out, const TExpr& expr);
     bool IsPlainOperator(const TExpr& expr) const;
     void WriteOrderBy(TWriter& out, const std::vector<TOrderItem>& items);
