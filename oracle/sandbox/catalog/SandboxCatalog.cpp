@@ -804,6 +804,21 @@ void TSandboxCatalog::SetTrigger(int64_t id, const std::string& tableOwner,
         id, tableOwner, tableName, type, event, status, description, whenClause, baseObjectType);
 }
 
+namespace {
+
+// A row of the trigger queries: the object's columns, then trigger_type,
+// triggering_event and status.
+TEventTriggerRecord ReadTriggerRow(const TSqliteStatement& row) {
+    TEventTriggerRecord trigger;
+    trigger.Object = ReadObject(row);
+    trigger.TriggerType = row.Text(5);
+    trigger.TriggeringEvent = row.Text(6);
+    trigger.Enabled = row.Text(7) == "ENABLED";
+    return trigger;
+}
+
+}  // namespace
+
 std::vector<TEventTriggerRecord> TSandboxCatalog::EventTriggers(const std::string& user) {
     TSqliteStatement& s = Cached(
         "SELECT o.object_id, o.owner, o.object_name, o.object_type, o.status, t.trigger_type, "
@@ -811,17 +826,7 @@ std::vector<TEventTriggerRecord> TSandboxCatalog::EventTriggers(const std::strin
         "JOIN main.qm_objects o ON o.object_id = t.object_id "
         "WHERE t.base_object_type = 'DATABASE' "
         "OR (t.base_object_type = 'SCHEMA' AND t.table_owner = ?1) ORDER BY o.object_id");
-    return EveryRow(
-        s,
-        [](const TSqliteStatement& row) {
-            TEventTriggerRecord trigger;
-            trigger.Object = ReadObject(row);
-            trigger.TriggerType = row.Text(5);
-            trigger.TriggeringEvent = row.Text(6);
-            trigger.Enabled = row.Text(7) == "ENABLED";
-            return trigger;
-        },
-        user);
+    return EveryRow(s, ReadTriggerRow, user);
 }
 
 std::vector<int64_t> TSandboxCatalog::TriggersOn(const std::string& owner,
@@ -839,17 +844,7 @@ std::vector<TEventTriggerRecord> TSandboxCatalog::TableTriggers(const std::strin
         "JOIN main.qm_objects o ON o.object_id = t.object_id "
         "WHERE t.table_owner = ?1 AND t.table_name = ?2 "
         "AND t.base_object_type IN ('TABLE', 'VIEW') ORDER BY o.object_id");
-    return EveryRow(
-        s,
-        [](const TSqliteStatement& row) {
-            TEventTriggerRecord trigger;
-            trigger.Object = ReadObject(row);
-            trigger.TriggerType = row.Text(5);
-            trigger.TriggeringEvent = row.Text(6);
-            trigger.Enabled = row.Text(7) == "ENABLED";
-            return trigger;
-        },
-        owner, table);
+    return EveryRow(s, ReadTriggerRow, owner, table);
 }
 
 void TSandboxCatalog::SetTriggerStatus(int64_t id, const std::string& status) {
